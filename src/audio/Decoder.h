@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace belvor {
+
+class SoundOutput;
+
+// Plays an MPEG audio stream (Layer I/II/III) on the sound device, or converts
+// it to a 16-bit PCM WAV file. Frame numbers count MPEG frames from 0.
+// All calls come from the thread the object lives in (the user-interface
+// thread); actFrame is emitted there too.
+class Decoder : public QObject {
+    Q_OBJECT
+public:
+    // `output` is the sound device; null takes the default output device.
+    explicit Decoder(std::unique_ptr<SoundOutput> output = nullptr, QObject* parent = nullptr);
+    ~Decoder() override;
+
+    // Replaces any stream still open or running. An empty wavPath opens the
+    // file for playing; otherwise the audio goes to a WAV file at exactly that
+    // path, which is created (or emptied) here. Returns 0 on success, non-zero
+    // otherwise; errorString() then says why, and a WAV target that cannot be
+    // written is also reported through writeFailed().
+    int OpenFile(const QString& wavPath, const QString& mp3Path);
+    // Starts output and returns at once. A conversion begins on the next turn
+    // of the event loop, so a Seek() right after Play() picks its first frame.
+    void Play();
+    // Toggles between paused and running. No harm with nothing open.
+    void Pause();
+    // Moves output to the frame, playing or paused; clamped to the stream.
+    // During a conversion only a seek before its first write takes effect.
+    int Seek(qint32 frame);
+    // Ends output. A WAV file is complete and closed when this returns.
+    void Stop();
+
+    // The last frame a conversion writes is frame `endFrame - 1`; by default
+    // the stream's end. Set it between OpenFile() and Play().
+    void setEndFrame(qint32 endFrame);
+
+    qint32 FrameCount() const;
+    qint32 SampleRate() const;
+    qint32 BitRate() const;       // bits per second; for VBR the average
+    qint16 ChannelMode() const;   // 2 stereo (joint, dual), 4 mono, 0 none
+    float MsPerFrame() const;     // samples per frame / sample rate * 1000
+
+    QString errorString() const;
+
+signals:
+    // The frame being heard (or, converting, the last frame whose data is in
+    // the file), at least every 50 ms while output advances. While converting,
+    // no frame within 30 frames of the range's end is reported before the
+    // whole range is written; then its last frame is.
+    void ActFrame(qint32 frame);
+    // The WAV target could not be created or written (no folder, no
+    // permission, disk full). The file holds what was written before.
+    void writeFailed(const QString& path, const QString& reason);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace belvor

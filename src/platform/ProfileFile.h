@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace belvor {
+
+// Windows-style profile (INI) files, read and written as the old program did:
+// section and key names match without regard to case, blanks around names and
+// values are ignored, a value in matching quotes is read without them, a
+// missing key gives the default. A write replaces the key's line or adds it to
+// its section (adding the section at the end when missing), leaves every other
+// line as it was, uses CR LF line ends and creates the file when missing.
+// On disk: GBK, or UTF-8 for a file whose bytes are valid UTF-8 beyond ASCII.
+namespace profile {
+
+QString readString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue);
+
+// False when the file cannot be written; *error (if given) then says why.
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value, QString* error = nullptr);
+
+} // namespace profile
+} // namespace belvor
