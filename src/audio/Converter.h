@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MpegStream.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace belvor {
+
+// Converts a range of MPEG frames to a 16-bit PCM WAV file as fast as the
+// machine allows, on a worker thread of its own. The file holds exactly the
+// samples that frames start..end-1 give in a decode of the whole stream.
+// All calls come from the thread the object lives in; its signals arrive there.
+class Converter : public QObject {
+    Q_OBJECT
+public:
+    explicit Converter(QObject* parent = nullptr);
+    // Stops a conversion still running; the file is left complete.
+    ~Converter() override;
+
+    // Opens the stream and creates (or empties) the WAV target. False with
+    // errorString() when the stream has nothing decodable or the target cannot
+    // be written; the latter is also reported through failed().
+    bool open(const QString& mp3Path, const QString& wavPath);
+    const StreamFacts& facts() const;
+
+    // Begins writing frames [startFrame, endFrame), clamped to the stream,
+    // and returns at once. One start per open().
+    void start(qint32 startFrame, qint32 endFrame);
+    // Cuts the work off. When it returns the worker has ended and the file is
+    // closed, its header matching the whole sample frames in it.
+    void stop();
+    bool isRunning() const;
+    QString errorString() const;
+
+signals:
+    // The last frame whose data is in the file, at least every 50 ms while the
+    // work advances, and the range's last frame just before finished(). It is
+    // the plain truth: holding back frames near the range's end is left to
+    // the caller.
+    void progress(qint32 lastFrameWritten);
+    // The whole range is in the file and the file is closed.
+    void finished();
+    // Writing failed (disk full, I/O error); the file holds whole sample
+    // frames up to the failure and is closed.
+    void failed(const QString& path, const QString& reason);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace belvor
