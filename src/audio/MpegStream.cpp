@@ -1,0 +1,277 @@
+#include "MpegStream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace belvor {
+
+namespace {
+
+struct HandleDeleter {
+    void operator()(mpg123_handle* h) const
+    {
+        mpg123_close(h);
+        mpg123_delete(h);
+    }
+};
+using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+// libmpg123 starts a Layer III stream's gapless timeline this many samples
+// after the encoder's delay (the decoder's own delay).
+constexpr qint64 DecoderDelay = 529;
+// Frames decoded and dropped before a seek target: enough for the bit
+// reservoir of the lowest bit rates and the synthesis filter's history.
+constexpr long SeekPreFrames = 8;
+
+Handle newHandle()
+{
+    [[maybe_unused]] static const int initialized = mpg123_init();
+    int err = MPG123_OK;
+    Handle h(mpg123_new(nullptr, &err));
+    if (!h)
+        return h;
+    mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param2(h.get(), MPG123_PREFRAMES, SeekPreFrames, 0.0);
+    return h;
+}
+
+long state(mpg123_handle* h, mpg123_state key)
+{
+    long value = -1;
+    if (mpg123_getstate2(h, key, &value, nullptr) != MPG123_OK)
+        return -1;
+    return value;
+}
+
+} // namespace
+
+struct MpegStream::Impl {
+    Handle handle;
+    StreamFacts facts;
+    qint64 startOffset = 0;   // output samples trimmed before frame 0's start
+    qint64 position = 0;
+    bool ended = true;
+    QString error;
+
+    bool openHandle(const QByteArray& path);
+    qint32 averageBitRate(qint64 fileSize) const;
+};
+
+bool MpegStream::Impl::openHandle(const QByteArray& path)
+{
+    if (mpg123_open(handle.get(), path.constData()) != MPG123_OK) {
+        error = QString::fromUtf8(mpg123_strerror(handle.get()));
+        return false;
+    }
+    return true;
+}
+
+// The stream's average bit rate from the byte positions libmpg123 indexed
+// while scanning, so tags and the Info frame do not count as audio.
+qint32 MpegStream::Impl::averageBitRate(qint64 fileSize) const
+{
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    qint64 bytes = fileSize;
+    qint64 frames = facts.frameCount;
+    if (mpg123_index(handle.get(), &offsets, &step, &fill) == MPG123_OK && fill >= 2 && step > 0) {
+        bytes = offsets[fill - 1] - offsets[0];
+        frames = qint64(fill - 1) * step;
+    }
+    if (frames <= 0)
+        return 0;
+    const double seconds = double(frames) * facts.samplesPerFrame / facts.sampleRate;
+    return qint32(std::lround(bytes * 8.0 / seconds));
+}
+
+MpegStream::MpegStream() : d(std::make_unique<Impl>()) {}
+
+MpegStream::~MpegStream() = default;
+
+bool MpegStream::open(const QString& path)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        d->error = QStringLiteral("No such file: %1").arg(path);
+        return false;
+    }
+    d->handle = newHandle();
+    if (!d->handle) {
+        d->error = QStringLiteral("The MPEG decoder could not be set up");
+        return false;
+    }
+    const QByteArray localPath = QFile::encodeName(path);
+    mpg123_handle* h = d->handle.get();
+
+    // First look at the stream with every output format allowed, to learn the
+    // first frame's own rate and channel count.
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (!d->openHandle(localPath) || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK
+        || rate <= 0 || channels <= 0) {
+        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
+        close();
+        return false;
+    }
+    mpg123_frameinfo2 frame{};
+    mpg123_info2(h, &frame);
+    const int spf = mpg123_spf(h);
+    const long encoderDelay = state(h, MPG123_ENC_DELAY);
+    const long encoderPadding = state(h, MPG123_ENC_PADDING);
+    // With an Info tag this is the tag's frame count; checked by the scan below.
+    const off_t taggedFrames = mpg123_framelength(h);
+
+    // Then fix the output format for the whole stream, so that a change of
+    // channel mode mid-stream is converted by libmpg123 instead of passed on.
+    mpg123_format_none(h);
+    mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16);
+    if (!d->openHandle(localPath) || mpg123_scan(h) != MPG123_OK) {
+        close();
+        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
+        return false;
+    }
+    const off_t frames = mpg123_framelength(h);
+    if (frames <= 0 || spf <= 0) {
+        close();
+        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
+        return false;
+    }
+
+    StreamFacts& f = d->facts;
+    f.frameCount = qint32(std::min<off_t>(frames, std::numeric_limits<qint32>::max()));
+    f.sampleRate = qint32(rate);
+    f.channels = channels;
+    f.mono = frame.mode == MPG123_M_MONO;
+    f.layer = frame.layer;
+    f.samplesPerFrame = spf;
+    f.msPerFrame = float(double(spf) / double(rate) * 1000.0);
+    // A VBR stream without a Xing header looks like CBR in its first frame;
+    // only the average over its frames tells.
+    const qint32 average = d->averageBitRate(info.size());
+    const qint32 nominal = frame.vbr == MPG123_CBR ? frame.bitrate * 1000 : 0;
+    f.bitRate = std::abs(average - nominal) <= nominal / 50 ? nominal : average;
+
+    qint64 end = qint64(frames) * spf;
+    const bool gapless = frame.layer == 3 && encoderDelay >= 0;
+    if (gapless) {
+        d->startOffset = encoderDelay + DecoderDelay;
+        if (taggedFrames > 0 && encoderPadding >= 0)
+            end = std::min(end, qint64(taggedFrames) * spf - encoderPadding + DecoderDelay);
+        // A scan that finds fewer frames than the tag promises (a cut-off
+        // file) makes libmpg123 drop gapless decoding altogether, shifting
+        // the whole timeline. Reopened without the scan, it keeps trimming
+        // the start and simply runs out of data before the promised end.
+        if (frames < taggedFrames && !d->openHandle(localPath)) {
+            close();
+            return false;
+        }
+    }
+    f.totalSamples = std::max<qint64>(0, end - d->startOffset);
+    d->position = 0;
+    d->ended = false;
+    d->error.clear();
+    return true;
+}
+
+void MpegStream::close()
+{
+    d->handle.reset();
+    d->facts = {};
+    d->startOffset = 0;
+    d->position = 0;
+    d->ended = true;
+}
+
+bool MpegStream::isOpen() const
+{
+    return bool(d->handle);
+}
+
+const StreamFacts& MpegStream::facts() const
+{
+    return d->facts;
+}
+
+bool MpegStream::seekFrame(qint32 frame)
+{
+    if (!d->handle)
+        return false;
+    frame = std::clamp(frame, 0, d->facts.frameCount);
+    d->position = frameStartSample(frame);
+    if (frame == d->facts.frameCount) {
+        d->ended = true;
+        return true;
+    }
+    if (mpg123_seek_frame(d->handle.get(), frame, SEEK_SET) < 0) {
+        d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
+        d->ended = true;
+        return false;
+    }
+    d->ended = false;
+    return true;
+}
+
+qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames)
+{
+    if (!d->handle || d->ended || maxSampleFrames <= 0)
+        return 0;
+    const size_t frameBytes = size_t(d->facts.channels) * sizeof(int16_t);
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    const size_t wanted = size_t(maxSampleFrames) * frameBytes;
+    size_t filled = 0;
+    while (filled < wanted) {
+        size_t done = 0;
+        const int result = mpg123_read(d->handle.get(), bytes + filled, wanted - filled, &done);
+        filled += done;
+        if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
+            continue;
+        // MPG123_DONE at the end; an error (junk or a zero-filled tail that
+        // no resync gets past) also ends the stream, keeping what came before.
+        if (result != MPG123_DONE)
+            d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
+        d->ended = true;
+        break;
+    }
+    const qint64 got = qint64(filled / frameBytes);
+    d->position += got;
+    return got;
+}
+
+qint64 MpegStream::samplePosition() const
+{
+    return d->position;
+}
+
+qint64 MpegStream::frameStartSample(qint32 frame) const
+{
+    const StreamFacts& f = d->facts;
+    if (frame >= f.frameCount)
+        return f.totalSamples;
+    const qint64 start = qint64(std::max(frame, 0)) * f.samplesPerFrame - d->startOffset;
+    return std::clamp<qint64>(start, 0, f.totalSamples);
+}
+
+qint32 MpegStream::frameAtSample(qint64 sample) const
+{
+    const StreamFacts& f = d->facts;
+    if (f.frameCount <= 0)
+        return 0;
+    const qint64 frame = (std::max<qint64>(sample, 0) + d->startOffset) / f.samplesPerFrame;
+    return qint32(std::min<qint64>(frame, f.frameCount - 1));
+}
+
+QString MpegStream::errorString() const
+{
+    return d->error;
+}
+
+} // namespace belvor
