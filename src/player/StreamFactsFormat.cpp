@@ -1,0 +1,49 @@
+#include "StreamFactsFormat.h"
+
+#include "FrameText.h"
+
+#include <cmath>
+
+namespace belvor {
+
+StreamFactsFormat::StreamFactsFormat(const QLocale& locale)
+    : m_decimalPoint(locale.decimalPoint()) {}
+
+std::optional<QString> StreamFactsFormat::lengthText(qint32 frames, float msPerFrame) {
+    const auto ms = FrameText::roundToInt32(double(frames) * double(msPerFrame));
+    if (!ms)
+        return std::nullopt;
+    const qint32 minutes = *ms / 60000;
+    const qint32 seconds = (*ms / 1000) % 60;
+    return QString::number(frames) + QStringLiteral("帧，计 ") + QString::number(minutes) +
+           QStringLiteral("分") + QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0')) +
+           QStringLiteral(" 秒");
+}
+
+QString StreamFactsFormat::sampleRateText(qint32 hertz) {
+    return QString::number(hertz / 1000) + QStringLiteral(" khz");
+}
+
+QString StreamFactsFormat::bitRateText(qint32 bitsPerSecond) {
+    return QString::number(bitsPerSecond / 1000) + QStringLiteral(" kbps");
+}
+
+QString StreamFactsFormat::numberText(double value) const {
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return withDecimalPoint(QString::number(value, 'f', QLocale::FloatingPointShortest));
+}
+
+QString StreamFactsFormat::secondsText(double seconds) const {
+    return withDecimalPoint(QString::number(seconds, 'f', 2));
+}
+
+QString StreamFactsFormat::framesAsSeconds(double frames, float msPerFrame) const {
+    return secondsText(frames * double(msPerFrame) / 1000.0);
+}
+
+QString StreamFactsFormat::withDecimalPoint(QString cText) const {
+    return cText.replace(QLatin1Char('.'), m_decimalPoint);
+}
+
+} // namespace belvor
