@@ -13,10 +13,17 @@ namespace belvor {
 // On disk: GBK, or UTF-8 for a file whose bytes are valid UTF-8 beyond ASCII.
 namespace profile {
 
+// Like Windows, trailing blanks of the default are dropped (a default of " "
+// reads as ""). With `maxBytes` >= 0 the value is cut to at most that many
+// bytes in the file's encoding, never inside a character, as a fixed-size
+// buffer would receive it.
 QString readString(const QString& path, const QString& section, const QString& key,
-                   const QString& defaultValue);
+                   const QString& defaultValue, qsizetype maxBytes = -1);
 
 // False when the file cannot be written; *error (if given) then says why.
+// Names and values that hold a line break (or NUL) are refused, since they
+// would add lines of their own to the file. A text that GBK cannot hold turns
+// a GBK file into UTF-8 (every line's text kept), rather than losing characters.
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value, QString* error = nullptr);
 

@@ -1,0 +1,303 @@
+#include "FileTypeEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace belvor {
+namespace {
+
+const QString kFallbackType = QStringLiteral("audio/mpeg");
+const QString kVerb = QStringLiteral("转换为Wav");
+// The first two comment lines of every file written here: the mark by which
+// remove() knows its own files, and the folders that had to be made for it.
+const QString kMark = QStringLiteral("# Written by Belvor: the 转换为Wav action for MP3 files.");
+const QString kMadePrefix = QStringLiteral("# Folders made for it: ");
+
+QString dataHome() {
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+// A text as a key-file (desktop-entry) value holds it.
+QString keyFileValue(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        default: out += c;
+        }
+    }
+    if (out.startsWith(u' '))
+        out.replace(0, 1, QStringLiteral("\\s"));
+    return out;
+}
+
+// One Exec argument in double quotes, read alike by the Desktop Entry rules
+// and GLib's shell parser (Nemo, FileManager-Actions). A percent sign is
+// doubled so that no file manager takes it for a field code.
+QString execArgument(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            out += u'\\';
+        else if (c == u'%')
+            out += u'%';
+        out += c;
+    }
+    return out + u'"';
+}
+
+QString shellQuoted(QString text) {
+    text.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + text + u'\'';
+}
+
+// The file names a shell `case` takes for files of the type: its suffixes in
+// any letter case ("*.[mM][pP]3").
+QString shellPatterns(const QString& typeName) {
+    QStringList patterns;
+    const QStringList suffixes = QMimeDatabase().mimeTypeForName(typeName).suffixes();
+    for (const QString& suffix : suffixes) {
+        QString pattern = QStringLiteral("*.");
+        bool plain = !suffix.isEmpty();
+        for (const QChar c : suffix) {
+            if (c.isLetter() && c.unicode() < 128)
+                pattern += u'[' + c.toLower() + c.toUpper() + u']';
+            else if (c.isDigit() && c.unicode() < 128)
+                pattern += c;
+            else
+                plain = false;
+        }
+        if (plain)
+            patterns << pattern;
+    }
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*.[mM][pP]3");
+    return patterns.join(u'|');
+}
+
+struct EntryText {
+    QString header;   // the mark and the made folders, as comment lines
+    QString typeName;
+    QString program;
+};
+
+QString dolphinServiceMenu(const EntryText& t) {
+    return t.header + QStringLiteral("[Desktop Entry]\n"
+                                     "Type=Service\n"
+                                     "MimeType=%1;\n"
+                                     "Actions=belvorConvertToWav;\n"
+                                     "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                                     "X-KDE-Priority=TopLevel\n"
+                                     "\n"
+                                     "[Desktop Action belvorConvertToWav]\n"
+                                     "Name=%2\n"
+                                     "Exec=%3 %f\n")
+                          .arg(keyFileValue(t.typeName), kVerb,
+                               keyFileValue(execArgument(t.program)));
+}
+
+// Nemo puts each path in double quotes itself (Quote=double) and runs the
+// line through GLib's shell parser.
+QString nemoAction(const EntryText& t) {
+    return t.header + QStringLiteral("[Nemo Action]\n"
+                                     "Name=%1\n"
+                                     "Exec=%2 %F\n"
+                                     "Selection=s\n"
+                                     "Mimetypes=%3;\n"
+                                     "Quote=double\n")
+                          .arg(kVerb, keyFileValue(execArgument(t.program)),
+                               keyFileValue(t.typeName));
+}
+
+QString fileManagerAction(const EntryText& t) {
+    return t.header + QStringLiteral("[Desktop Entry]\n"
+                                     "Type=Action\n"
+                                     "Name=%1\n"
+                                     "Profiles=main;\n"
+                                     "\n"
+                                     "[X-Action-Profile main]\n"
+                                     "MimeTypes=%2;\n"
+                                     "Exec=%3 %f\n")
+                          .arg(kVerb, keyFileValue(t.typeName),
+                               keyFileValue(execArgument(t.program)));
+}
+
+// GNOME Files offers every script for every file, so the script itself picks
+// the MP3 files. It passes the chosen files as arguments, by name relative to
+// the folder it shows (the working folder) when they lie in it.
+QString gnomeFilesScript(const EntryText& t) {
+    return QStringLiteral("#!/bin/sh\n") + t.header +
+           QStringLiteral("program=%1\n"
+                          "for file in \"$@\"; do\n"
+                          "    case $file in\n"
+                          "        /*) ;;\n"
+                          "        *) file=$PWD/$file ;;\n"
+                          "    esac\n"
+                          "    case $file in\n"
+                          "        %2) \"$program\" \"$file\" ;;\n"
+                          "    esac\n"
+                          "done\n")
+               .arg(shellQuoted(t.program), shellPatterns(t.typeName));
+}
+
+struct EntryFile {
+    const char* path;   // under the data folder, UTF-8
+    bool executable;
+    QString (*text)(const EntryText&);
+};
+
+const EntryFile kEntries[] = {
+    {"kio/servicemenus/belvor-convert-to-wav.desktop", true, dolphinServiceMenu},
+    {"nemo/actions/belvor-convert-to-wav.nemo_action", false, nemoAction},
+    {"nautilus/scripts/转换为Wav", true, gnomeFilesScript},
+    {"file-manager/actions/belvor-convert-to-wav.desktop", false, fileManagerAction},
+};
+
+// The folders leading to an entry file, outermost first ("kio", "kio/servicemenus").
+QStringList folderChain(const QString& relativePath) {
+    QStringList chain;
+    const QStringList parts = QFileInfo(relativePath).path().split(u'/');
+    QString folder;
+    for (const QString& part : parts) {
+        folder = folder.isEmpty() ? part : folder + u'/' + part;
+        chain << folder;
+    }
+    return chain;
+}
+
+// The folders recorded in a file written here; nothing when the file was not
+// written here (or cannot be read). Only folders of the entry's own chain
+// count, so an edited file cannot point removal elsewhere.
+std::optional<QStringList> ownRecord(const QString& path, const QStringList& chain) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(u'\n');
+    if (!lines.contains(kMark))
+        return std::nullopt;
+    QStringList made;
+    for (const QString& line : lines) {
+        if (!line.startsWith(kMadePrefix))
+            continue;
+        for (const QString& folder : line.mid(kMadePrefix.size()).split(u';'))
+            if (chain.contains(folder))
+                made << folder;
+    }
+    return made;
+}
+
+void removeEmptyFolders(const QString& home, QStringList folders) {
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        QDir(home).rmdir(folder);   // only when empty
+}
+
+class FileManagerEntries final : public FileTypeEntry {
+public:
+    QString typeName() const override {
+        const QMimeType type =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("x.mp3"), QMimeDatabase::MatchExtension);
+        return type.isDefault() ? kFallbackType : type.name();
+    }
+
+    bool install(const QString& typeName, const QString& programPath, QString* error) override {
+        const QString home = dataHome();
+        QStringList failures;
+        for (const EntryFile& entry : kEntries) {
+            const QString relative = QString::fromUtf8(entry.path);
+            const QString path = home + u'/' + relative;
+            const QStringList chain = folderChain(relative);
+            QStringList made;
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+                const auto record = ownRecord(path, chain);
+                if (!record) {
+                    failures << QStringLiteral("%1: a file of this name that Belvor did not write; left alone").arg(path);
+                    continue;
+                }
+                made = *record;
+            }
+            for (const QString& folder : chain)
+                if (!made.contains(folder) && !QFileInfo::exists(home + u'/' + folder))
+                    made << folder;
+
+            QString why;
+            if (!write(home, path, entry, EntryText{header(made), typeName, programPath}, &why)) {
+                removeEmptyFolders(home, made);
+                failures << path + QStringLiteral(": ") + why;
+            }
+        }
+        if (error)
+            *error = failures.join(u'\n');
+        return failures.isEmpty();
+    }
+
+    void remove() override {
+        const QString home = dataHome();
+        for (const EntryFile& entry : kEntries) {
+            const QString relative = QString::fromUtf8(entry.path);
+            const QString path = home + u'/' + relative;
+            const auto record = ownRecord(path, folderChain(relative));
+            if (!record || !QFile::remove(path))
+                continue;
+            removeEmptyFolders(home, *record);
+        }
+    }
+
+private:
+    static QString header(const QStringList& made) {
+        return kMark + u'\n' + kMadePrefix + made.join(u';') + u'\n';
+    }
+
+    static bool write(const QString& home, const QString& path, const EntryFile& entry,
+                      const EntryText& text, QString* why) {
+        if (!QDir(home).mkpath(QFileInfo(path).path())) {
+            *why = QStringLiteral("cannot make its folder");
+            return false;
+        }
+        QSaveFile file(path);
+        const QByteArray bytes = entry.text(text).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            *why = file.errorString();
+            return false;
+        }
+        if (entry.executable) {
+            const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+            if (!QFile::setPermissions(path, all)) {
+                *why = QStringLiteral("cannot make it executable");
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+ServiceSlot<FileTypeEntry>& fileTypeEntry() {
+    static FileManagerEntries real;
+    static ServiceSlot<FileTypeEntry> slot = [] {
+        ServiceSlot<FileTypeEntry> s;
+        s.setReal(&real);
+        return s;
+    }();
+    return slot;
+}
+
+} // namespace belvor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ServiceSlot.h"
+
+#include <QString>
+
+namespace belvor {
+
+// The 转换为Wav action in the context menu of MP3 files. It is written for the
+// file managers that take per-type actions from the user's data folder
+// ($XDG_DATA_HOME, default ~/.local/share): a Dolphin service menu, a Nemo
+// action, a GNOME Files script and a FileManager-Actions entry (Caja and its
+// kin). Each starts the program with the one chosen file as its argument.
+// Never an "Open With" association, and mimeapps.list is never touched: the
+// program that opens MP3 files on a double-click stays what it was.
+class FileTypeEntry {
+public:
+    virtual ~FileTypeEntry() = default;
+
+    // The MIME type of "*.mp3" files; "audio/mpeg" when the MIME database
+    // knows none.
+    virtual QString typeName() const = 0;
+    // Writes (or writes again) every entry for files of `typeName`, each
+    // starting `programPath`. A file of the same name that this program did
+    // not write is left alone. False when an entry could not be written;
+    // *error then says which and why.
+    virtual bool install(const QString& typeName, const QString& programPath,
+                         QString* error = nullptr) = 0;
+    // Removes what install wrote, and the folders it had to make for it
+    // (when they are empty again); nothing else.
+    virtual void remove() = 0;
+};
+
+// The entries in use: the file managers' ones unless a test has set a stand-in.
+ServiceSlot<FileTypeEntry>& fileTypeEntry();
+
+} // namespace belvor

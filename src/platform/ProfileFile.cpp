@@ -1,0 +1,230 @@
+#include "ProfileFile.h"
+
+#include "AnsiText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace belvor::profile {
+
+namespace {
+
+// One line of the file: bytes [begin, end) without its line end; the next
+// line starts at `next`. Splitting on bytes is safe in GBK and UTF-8 alike,
+// since neither uses CR or LF inside a character.
+struct Line {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+struct Document {
+    QByteArray bytes;
+    bool utf8 = false;
+    std::vector<Line> lines;
+};
+
+std::vector<Line> splitLines(const QByteArray& bytes) {
+    std::vector<Line> lines;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', pos);
+        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
+        qsizetype end = lf < 0 ? bytes.size() : lf;
+        if (end > pos && bytes.at(end - 1) == '\r')
+            --end;
+        lines.push_back({pos, end, next});
+        pos = next;
+    }
+    return lines;
+}
+
+Document makeDocument(QByteArray bytes) {
+    Document doc;
+    doc.utf8 = isUtf8Text(bytes);
+    doc.lines = splitLines(bytes);
+    doc.bytes = std::move(bytes);
+    return doc;
+}
+
+// A missing file reads as an empty one; an unreadable one fails.
+std::optional<Document> load(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.exists())
+        return makeDocument({});
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return makeDocument(file.readAll());
+}
+
+// What a line says. Lines are parsed as text, not bytes: a GBK trail byte
+// may be '[' or ']'.
+struct Entry {
+    enum class Kind { Blank, Section, Key };
+    Kind kind = Kind::Blank;
+    QString name;
+    std::optional<QString> value;   // none for a key line without '='
+};
+
+Entry parse(const Document& doc, std::size_t index) {
+    const Line& line = doc.lines[index];
+    QString text = decodeAnsiBytes(doc.bytes.mid(line.begin, line.end - line.begin), doc.utf8);
+    if (index == 0 && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = text.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.lastIndexOf(u']');
+        if (close > 0)
+            return {Entry::Kind::Section, text.mid(1, close - 1).trimmed(), std::nullopt};
+    }
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return {Entry::Kind::Key, text, std::nullopt};
+    return {Entry::Kind::Key, text.left(eq).trimmed(), text.mid(eq + 1).trimmed()};
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a key stands: only the first section of the name counts.
+struct Place {
+    std::optional<std::size_t> section;   // the section's header line
+    std::optional<std::size_t> key;       // the key's line
+    std::size_t lastInSection = 0;        // the section's last non-blank line
+    std::optional<QString> value;
+};
+
+Place locate(const Document& doc, const QString& section, const QString& key) {
+    Place place;
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const Entry entry = parse(doc, i);
+        if (entry.kind == Entry::Kind::Section) {
+            if (place.section)
+                break;
+            if (sameName(entry.name, section))
+                place.section = place.lastInSection = i;
+        } else if (place.section && entry.kind == Entry::Kind::Key) {
+            place.lastInSection = i;
+            if (sameName(entry.name, key)) {
+                place.key = i;
+                place.value = entry.value;
+                break;
+            }
+        }
+    }
+    return place;
+}
+
+QString unquoted(const QString& value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString cutToBytes(const QString& text, qsizetype maxBytes, bool utf8) {
+    if (encodeAnsiText(text, utf8).size() <= maxBytes)
+        return text;
+    qsizetype used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        used += encodeAnsiText(text.mid(i, n), utf8).size();
+        if (used > maxBytes)
+            break;
+        i += n;
+    }
+    return text.left(i);
+}
+
+QString trimmedEnd(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
+bool holdsLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
+}
+
+} // namespace
+
+QString readString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue, qsizetype maxBytes) {
+    std::optional<Document> doc = load(path, nullptr);
+    QString value = trimmedEnd(defaultValue);
+    bool utf8 = false;
+    if (doc) {
+        const Place place = locate(*doc, section.trimmed(), key.trimmed());
+        if (place.value)
+            value = unquoted(*place.value);
+        utf8 = doc->utf8;
+    }
+    return maxBytes >= 0 ? cutToBytes(value, maxBytes, utf8) : value;
+}
+
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+        return fail(QStringLiteral("A settings file cannot hold a line break in a name or value"));
+    if (sectionName.isEmpty() || sectionName.contains(u']') || keyName.isEmpty() ||
+        keyName.contains(u'='))
+        return fail(QStringLiteral("Invalid section or key name"));
+
+    std::optional<Document> doc = load(path, error);
+    if (!doc)
+        return false;
+    if (!doc->utf8 && !gbkHolds(sectionName + keyName + value)) {
+        // Rather than lose characters, the file moves to UTF-8 with every
+        // line's text kept; that needs the old bytes to be clean GBK.
+        const QString all = decodeAnsiBytes(doc->bytes, false);
+        if (encodeAnsiText(all, false) != doc->bytes)
+            return fail(QStringLiteral("The text cannot be stored in the file's encoding"));
+        doc = makeDocument(all.toUtf8());
+        doc->utf8 = true;
+    }
+
+    static const QByteArray eol = QByteArrayLiteral("\r\n");
+    const QByteArray& bytes = doc->bytes;
+    const QByteArray entry = encodeAnsiText(keyName + u'=' + value, doc->utf8) + eol;
+    const Place place = locate(*doc, sectionName, keyName);
+    QByteArray out;
+    if (place.key) {
+        const Line& line = doc->lines[*place.key];
+        out = bytes.left(line.begin) + entry + bytes.mid(line.next);
+    } else if (place.section) {
+        const Line& line = doc->lines[place.lastInSection];
+        const bool ended = bytes.at(line.next - 1) == '\n';
+        out = bytes.left(line.next) + (ended ? QByteArray() : eol) + entry + bytes.mid(line.next);
+    } else {
+        out = bytes;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += eol;
+        out += encodeAnsiText(u'[' + sectionName + u']', doc->utf8) + eol + entry;
+    }
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+} // namespace belvor::profile

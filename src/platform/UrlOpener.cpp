@@ -1,0 +1,46 @@
+#include "UrlOpener.h"
+
+#include <QRegularExpression>
+
+namespace belvor {
+
+ServiceSlot<UrlOpener>& urlOpener() {
+    static ServiceSlot<UrlOpener> slot;
+    return slot;
+}
+
+QUrl openableAddress(const QString& address) {
+    const QString text = address.trimmed();
+    static const QRegularExpression schemePrefix(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch scheme = schemePrefix.match(text);
+    const QString name = scheme.captured(1).toLower();
+
+    if (name == u"http" || name == u"https" || name == u"ftp") {
+        const QUrl url(text, QUrl::StrictMode);
+        return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+    }
+    if (name == u"mailto") {
+        const QUrl url(text, QUrl::StrictMode);
+        return url.isValid() && url.host().isEmpty() && url.path().contains(u'@') ? url : QUrl();
+    }
+    // Without a scheme only a host name is taken, as in "www.example.com" or
+    // "www.example.com:8080/x". A dotless host is refused so that
+    // "javascript:1" cannot pass as host and port; paths and shell strings
+    // fail as host names.
+    if (text.isEmpty() || !text.front().isLetterOrNumber())
+        return {};
+    const QUrl url(QStringLiteral("http://") + text, QUrl::StrictMode);
+    if (!url.isValid() || !url.host().contains(u'.') || !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
+bool openAddress(const QString& address) {
+    const QUrl url = openableAddress(address);
+    if (!url.isValid())
+        return false;
+    urlOpener().get().open(url);
+    return true;
+}
+
+} // namespace belvor

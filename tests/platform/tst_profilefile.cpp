@@ -1,0 +1,280 @@
+#include "AnsiText.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace belvor;
+
+namespace {
+
+QByteArray gbk(const QString& text) { return encodeAnsiText(text, false); }
+
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void read_data();
+    void read();
+    void readMissingFile();
+    void readCutToBufferSize_data();
+    void readCutToBufferSize();
+    void write_data();
+    void write();
+    void writeThenRead_data();
+    void writeThenRead();
+    void writeFailures_data();
+    void writeFailures();
+
+private:
+    QString writeFixture(const QByteArray& bytes);
+    QByteArray contents();
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void TestProfileFile::init() {
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("Bvr.ini"));
+    QFile::remove(m_path);
+}
+
+QString TestProfileFile::writeFixture(const QByteArray& bytes) {
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return m_path;
+}
+
+QByteArray TestProfileFile::contents() {
+    QFile file(m_path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void TestProfileFile::read_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray settings = "[Setting]\r\nJump=12\r\nStart=1\r\nCtoMenu=/music\r\n";
+    QTest::newRow("plain") << settings << "Setting" << "Jump" << "12";
+    QTest::newRow("last key") << settings << "Setting" << "CtoMenu" << "/music";
+    QTest::newRow("names in any case") << settings << "SETTING" << "ctomenu" << "/music";
+    QTest::newRow("blanks around names and values")
+        << QByteArray("  [ Setting ]  \r\n \t Jump \t=  12 34 \t\r\n") << "Setting" << "Jump"
+        << "12 34";
+    QTest::newRow("double quotes") << QByteArray("[Setting]\r\nCtoMenu=\" /a b \"\r\n")
+                                   << "Setting" << "CtoMenu" << " /a b ";
+    QTest::newRow("single quotes") << QByteArray("[Setting]\r\nCtoMenu='x'\r\n") << "Setting"
+                                   << "CtoMenu" << "x";
+    QTest::newRow("unmatched quotes kept") << QByteArray("[Setting]\r\nCtoMenu=\"x'\r\n")
+                                           << "Setting" << "CtoMenu" << "\"x'";
+    QTest::newRow("lone quote kept") << QByteArray("[Setting]\r\nCtoMenu=\"\r\n") << "Setting"
+                                     << "CtoMenu" << "\"";
+    QTest::newRow("equals sign in value") << QByteArray("[Setting]\r\nCtoMenu=a=b\r\n")
+                                          << "Setting" << "CtoMenu" << "a=b";
+    QTest::newRow("empty value is not the default") << QByteArray("[Setting]\r\nCtoMenu=\r\n")
+                                                    << "Setting" << "CtoMenu" << "";
+    QTest::newRow("missing key gives default") << settings << "Setting" << "AddCommand"
+                                               << "default";
+    QTest::newRow("missing section") << settings << "Other" << "Jump" << "default";
+    QTest::newRow("key without equals sign") << QByteArray("[Setting]\r\nJump\r\n") << "Setting"
+                                             << "Jump" << "default";
+    QTest::newRow("key before any section") << QByteArray("Jump=5\r\n[Setting]\r\n")
+                                            << "Setting" << "Jump" << "default";
+    QTest::newRow("key of another section")
+        << QByteArray("[Setting]\r\nStart=1\r\n[Other]\r\nJump=5\r\n") << "Setting" << "Jump"
+        << "default";
+    QTest::newRow("first section of a name") << QByteArray("[Setting]\r\n[setting]\r\nJump=5\r\n")
+                                             << "Setting" << "Jump" << "default";
+    QTest::newRow("first key of a name") << QByteArray("[Setting]\r\nJump=1\r\nJUMP=2\r\n")
+                                         << "Setting" << "Jump" << "1";
+    QTest::newRow("comment is no key") << QByteArray("[Setting]\r\n;Jump=5\r\n") << "Setting"
+                                       << "Jump" << "default";
+    QTest::newRow("LF line ends") << QByteArray("[Setting]\nJump=7\nStart=1") << "Setting"
+                                  << "Start" << "1";
+    QTest::newRow("gbk value") << gbk(QStringLiteral("[Setting]\r\nCtoMenu=/音乐/转换\r\n"))
+                               << "Setting" << "CtoMenu" << "/音乐/转换";
+    // 0x5D (']') is a trail byte in GBK; the header must still be read as text.
+    QTest::newRow("gbk trail byte ]") << gbk(QStringLiteral("[设置]\r\nJump=3\r\n")) << "设置"
+                                      << "Jump" << "3";
+    QTest::newRow("gbk chinese key") << gbk(QStringLiteral("[Setting]\r\n路径=甲\r\n"))
+                                     << "Setting" << "路径" << "甲";
+    QTest::newRow("utf8 value") << QStringLiteral("[Setting]\r\nCtoMenu=/音乐\r\n").toUtf8()
+                                << "Setting" << "CtoMenu" << "/音乐";
+    QTest::newRow("utf8 with byte order mark")
+        << QByteArray("\xef\xbb\xbf[Setting]\r\nCtoMenu=/\xe9\x9f\xb3\r\n") << "Setting"
+        << "CtoMenu" << "/音";
+}
+
+void TestProfileFile::read() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QVERIFY(!writeFixture(file).isEmpty());
+    QCOMPARE(profile::readString(m_path, section, key, QStringLiteral("default")), expected);
+}
+
+void TestProfileFile::readMissingFile() {
+    QVERIFY(!QFile::exists(m_path));
+    QCOMPARE(profile::readString(m_path, "Setting", "Jump", "7"), QStringLiteral("7"));
+    // As on Windows, trailing blanks of the default are dropped.
+    QCOMPARE(profile::readString(m_path, "Setting", "Jump", " "), QString());
+    QCOMPARE(profile::readString(m_path, "Setting", "Jump", " a "), QStringLiteral(" a"));
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestProfileFile::readCutToBufferSize_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+
+    const QString ascii = QString(300, u'x');
+    const QString chinese = QString(200, QChar(0x97F3));   // 音
+    QTest::newRow("ascii") << QByteArray("[S]\r\nK=" + ascii.toLatin1() + "\r\n")
+                           << ascii.left(255);
+    // Two bytes a character in GBK: 127 whole characters, not 127.5.
+    QTest::newRow("gbk") << gbk("[S]\r\nK=" + chinese + "\r\n") << chinese.left(127);
+    // Three bytes a character in UTF-8.
+    QTest::newRow("utf8") << QString("[S]\r\nK=" + chinese + "\r\n").toUtf8() << chinese.left(85);
+    QTest::newRow("short value unchanged") << gbk(QStringLiteral("[S]\r\nK=音乐\r\n"))
+                                           << QStringLiteral("音乐");
+    QTest::newRow("default is cut too") << QByteArray("") << QString(255, u'd');
+}
+
+void TestProfileFile::readCutToBufferSize() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QVERIFY(!writeFixture(file).isEmpty());
+    QCOMPARE(profile::readString(m_path, "S", "K", QString(300, u'd'), 255), expected);
+}
+
+void TestProfileFile::write_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << QByteArray() << "Setting" << "Jump" << "12"
+                              << QByteArray("[Setting]\r\nJump=12\r\n");
+    // Odd spacing, LF-only lines, comments and other sections stay as they were.
+    const QByteArray mixed = "; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\n  JUMP = 5  \r\n"
+                             "Start=0\r\n\r\n[Tail]\nx=y";
+    QTest::newRow("replace key in place")
+        << mixed << "Setting" << "Jump" << "12"
+        << QByteArray("; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\nJump=12\r\n"
+                      "Start=0\r\n\r\n[Tail]\nx=y");
+    QTest::newRow("add key after the section's last line")
+        << mixed << "Setting" << "CtoMenu" << "/music"
+        << QByteArray("; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\n  JUMP = 5  \r\n"
+                      "Start=0\r\nCtoMenu=/music\r\n\r\n[Tail]\nx=y");
+    QTest::newRow("add section at the end of a file without final line end")
+        << mixed << "New" << "k" << "v"
+        << QByteArray(mixed + "\r\n[New]\r\nk=v\r\n");
+    QTest::newRow("add key to last section without final line end")
+        << QByteArray("[Setting]\r\nJump=1") << "Setting" << "Start" << "1"
+        << QByteArray("[Setting]\r\nJump=1\r\nStart=1\r\n");
+    QTest::newRow("add key to empty section") << QByteArray("[Setting]\r\n[B]\r\n") << "Setting"
+                                              << "Jump" << "3"
+                                              << QByteArray("[Setting]\r\nJump=3\r\n[B]\r\n");
+    QTest::newRow("empty value") << QByteArray("[Setting]\r\nCtoMenu=/x\r\n") << "Setting"
+                                 << "CtoMenu" << ""
+                                 << QByteArray("[Setting]\r\nCtoMenu=\r\n");
+    QTest::newRow("gbk file gets gbk value")
+        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nCtoMenu=/旧\r\n")) << "Setting" << "CtoMenu"
+        << QStringLiteral("/音乐")
+        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nCtoMenu=/音乐\r\n"));
+    QTest::newRow("new file with chinese is gbk")
+        << QByteArray() << "Setting" << "CtoMenu" << QStringLiteral("/音乐")
+        << gbk(QStringLiteral("[Setting]\r\nCtoMenu=/音乐\r\n"));
+    QTest::newRow("utf8 file stays utf8")
+        << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n").toUtf8() << "Setting" << "CtoMenu"
+        << QStringLiteral("/音乐")
+        << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\nCtoMenu=/音乐\r\n").toUtf8();
+    // GBK cannot hold the text: rather than write '?', the file becomes UTF-8.
+    QTest::newRow("text beyond gbk turns file to utf8")
+        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n")) << "Setting" << "CtoMenu"
+        << QStringLiteral("/Musik/Größe")
+        << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\nCtoMenu=/Musik/Größe\r\n").toUtf8();
+}
+
+void TestProfileFile::write() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        QVERIFY(!writeFixture(before).isEmpty());
+    QString error;
+    QVERIFY2(profile::writeString(m_path, section, key, value, &error), qPrintable(error));
+    QCOMPARE(contents(), after);
+    QCOMPARE(profile::readString(m_path, section, key, "missing"), value);
+}
+
+// The settings dialog writes its four keys in a row; each reads back, in any
+// letter case, whatever the file held before.
+void TestProfileFile::writeThenRead_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("gbk file") << gbk(QStringLiteral("[其他]\r\n名=值\r\n"));
+    QTest::newRow("utf8 file") << QStringLiteral("[其他]\r\n名=值\r\n").toUtf8();
+}
+
+void TestProfileFile::writeThenRead() {
+    QFETCH(QByteArray, before);
+    if (!before.isEmpty())
+        QVERIFY(!writeFixture(before).isEmpty());
+    const QList<QPair<QString, QString>> keys = {{"Jump", "1000"},
+                                                 {"Start", "2"},
+                                                 {"AddCommand", "1"},
+                                                 {"CtoMenu", QStringLiteral("/home/用户/音乐 文件")}};
+    for (const auto& [key, value] : keys)
+        QVERIFY(profile::writeString(m_path, "Setting", key, value));
+    for (const auto& [key, value] : keys)
+        QCOMPARE(profile::readString(m_path, "setting", key.toUpper(), " "), value);
+    if (!before.isEmpty())
+        QCOMPARE(profile::readString(m_path, QStringLiteral("其他"), QStringLiteral("名"), " "),
+                 QStringLiteral("值"));
+    QCOMPARE(isUtf8Text(contents()), isUtf8Text(before));
+}
+
+void TestProfileFile::writeFailures_data() {
+    QTest::addColumn<QString>("where");   // relative to the test folder
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("folder in the way") << "Folder.ini/" << "Jump" << "1";
+    QTest::newRow("missing parent folder") << "no/such/Bvr.ini" << "Jump" << "1";
+    // A line break would smuggle a line of its own into the file.
+    QTest::newRow("line break in value") << "Bvr.ini" << "CtoMenu" << "/a\r\nJump=999";
+    QTest::newRow("line break in key") << "Bvr.ini" << "Ju\nmp" << "1";
+    QTest::newRow("empty key") << "Bvr.ini" << " " << "1";
+}
+
+void TestProfileFile::writeFailures() {
+    QFETCH(QString, where);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before = "[Setting]\r\nJump=5\r\n";
+    QVERIFY(!writeFixture(before).isEmpty());
+    QString path = m_dir.filePath(where);
+    if (where.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(path));
+        path.chop(1);
+    }
+    QString error;
+    QVERIFY(!profile::writeString(path, "Setting", key, value, &error));
+    QVERIFY2(!error.isEmpty(), "a failure must say why");
+    QCOMPARE(contents(), before);
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"

@@ -1,0 +1,82 @@
+#include "UrlOpener.h"
+
+#include <QTest>
+
+using namespace belvor;
+
+namespace {
+
+class RecordingOpener : public UrlOpener {
+public:
+    void open(const QUrl& url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+class TestUrlOpener : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openable_data();
+    void openable();
+    void openGoesThroughTheSlot();
+};
+
+void TestUrlOpener::openable_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");   // empty: refused
+
+    QTest::newRow("http") << "http://www.example.com/a?b=1" << "http://www.example.com/a?b=1";
+    QTest::newRow("https") << "https://lame.sourceforge.io/" << "https://lame.sourceforge.io/";
+    QTest::newRow("ftp") << "ftp://ftp.example.org/pub/" << "ftp://ftp.example.org/pub/";
+    QTest::newRow("mailto") << "mailto:someone@example.com" << "mailto:someone@example.com";
+    QTest::newRow("scheme in capitals") << "HTTP://Example.com/" << "http://example.com/";
+    QTest::newRow("blanks around") << "  https://example.com/  " << "https://example.com/";
+    QTest::newRow("no scheme") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("no scheme, port and path") << "www.example.com:8080/x"
+                                              << "http://www.example.com:8080/x";
+
+    QTest::newRow("file") << "file:///etc/passwd" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)" << "";
+    QTest::newRow("javascript as host and port") << "javascript:1" << "";
+    QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
+    QTest::newRow("shell string") << "; rm -rf /" << "";
+    QTest::newRow("shell string after host") << "www.example.com; rm -rf /" << "";
+    QTest::newRow("command substitution") << "$(xterm)" << "";
+    QTest::newRow("absolute path") << "/usr/bin/xterm" << "";
+    QTest::newRow("relative path") << "./belvor" << "";
+    QTest::newRow("word without dot") << "xterm" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("http without host") << "http:///etc/passwd" << "";
+    QTest::newRow("mailto without address") << "mailto:" << "";
+    QTest::newRow("smb") << "smb://server/share" << "";
+    QTest::newRow("option-like") << "--help" << "";
+}
+
+void TestUrlOpener::openable() {
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    const QUrl url = openableAddress(address);
+    if (expected.isEmpty()) {
+        QVERIFY2(!url.isValid(), qPrintable(url.toString()));
+        return;
+    }
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toString(), expected);
+}
+
+void TestUrlOpener::openGoesThroughTheSlot() {
+    RecordingOpener opener;
+    urlOpener().setStandIn(&opener);
+    QVERIFY(openAddress(QStringLiteral("www.example.com")));
+    QVERIFY(!openAddress(QStringLiteral("file:///etc/passwd")));
+    QVERIFY(openAddress(QStringLiteral("mailto:a@example.com")));
+    urlOpener().setStandIn(nullptr);
+    QCOMPARE(opener.opened, (QList<QUrl>{QUrl("http://www.example.com"),
+                                         QUrl("mailto:a@example.com")}));
+}
+
+QTEST_GUILESS_MAIN(TestUrlOpener)
+#include "tst_urlopener.moc"
