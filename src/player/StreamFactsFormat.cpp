@@ -35,7 +35,8 @@ QString StreamFactsFormat::numberText(double value) const {
 }
 
 QString StreamFactsFormat::secondsText(double seconds) const {
-    return withDecimalPoint(QString::number(seconds, 'f', 2));
+    // Adding 0.0 turns a negative zero (an empty segment) into "0.00".
+    return withDecimalPoint(QString::number(seconds + 0.0, 'f', 2));
 }
 
 QString StreamFactsFormat::framesAsSeconds(double frames, float msPerFrame) const {
