@@ -1,0 +1,162 @@
+#include "Decoder.h"
+
+#include "Converter.h"
+#include "Playback.h"
+#include "QtSoundOutput.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace belvor {
+
+namespace {
+// While converting, frames this close to the range's end are held back until
+// the whole range is written: callers stop the decoder as soon as a report
+// comes within 30 frames of their end frame.
+constexpr qint32 endGuardFrames = 30;
+} // namespace
+
+struct Decoder::Impl {
+    explicit Impl(std::unique_ptr<SoundOutput> out)
+        : output(out ? std::move(out) : std::make_unique<QtSoundOutput>()) {}
+
+    const StreamFacts& facts() const {
+        static const StreamFacts none;
+        if (converter)
+            return converter->facts();
+        return playback.isOpen() ? playback.facts() : none;
+    }
+
+    std::unique_ptr<SoundOutput> output; // before playback, which plays on it
+    Playback playback{*output};
+    std::unique_ptr<Converter> converter; // set while a conversion is open
+    QTimer convertTicker;
+    QString error;
+    qint32 endFrame = 0;
+    qint32 convertStart = 0;
+    qint32 written = -1;    // last frame in the file; -1 before the first
+    qint32 lastReported = -1;
+    bool convertPending = false; // Play() asked, the next event-loop turn starts it
+    bool convertStarted = false;
+};
+
+Decoder::Decoder(std::unique_ptr<SoundOutput> output, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>(std::move(output))) {
+    connect(&d->playback, &Playback::frameHeard, this, &Decoder::ActFrame);
+    d->convertTicker.setInterval(Playback::reportIntervalMs);
+    d->convertTicker.setTimerType(Qt::PreciseTimer);
+    connect(&d->convertTicker, &QTimer::timeout, this, [this] {
+        // Reports stay within the range's safe part until all of it is written.
+        const qint32 frame = std::min(d->written, d->endFrame - endGuardFrames - 1);
+        if (frame >= 0 && frame != d->lastReported) {
+            d->lastReported = frame;
+            emit ActFrame(frame);
+        }
+    });
+}
+
+Decoder::~Decoder() { Stop(); }
+
+int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
+    Stop();
+    d->playback.close();
+    d->converter.reset();
+    d->error.clear();
+    if (wavPath.isEmpty()) {
+        if (!d->playback.open(mp3Path)) {
+            d->error = d->playback.errorString();
+            return 1;
+        }
+        d->endFrame = FrameCount();
+        return 0;
+    }
+
+    auto converter = std::make_unique<Converter>();
+    connect(converter.get(), &Converter::failed, this,
+            [this](const QString& path, const QString& reason) {
+                d->convertTicker.stop();
+                emit writeFailed(path, reason);
+            });
+    connect(converter.get(), &Converter::progress, this,
+            [this](qint32 frame) { d->written = frame; });
+    connect(converter.get(), &Converter::finished, this, [this] {
+        d->convertTicker.stop();
+        d->lastReported = std::max(d->endFrame - 1, 0);
+        emit ActFrame(d->lastReported);
+    });
+    if (!converter->open(mp3Path, wavPath)) {
+        d->error = converter->errorString();
+        return 1;
+    }
+    d->converter = std::move(converter);
+    d->endFrame = FrameCount();
+    d->convertStart = 0;
+    d->written = -1;
+    d->lastReported = -1;
+    d->convertStarted = false;
+    return 0;
+}
+
+void Decoder::Play() {
+    if (!d->converter) {
+        d->playback.play();
+        return;
+    }
+    if (d->convertStarted || d->convertPending)
+        return;
+    d->convertPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!d->convertPending || !d->converter)
+            return;
+        d->convertPending = false;
+        d->convertStarted = true;
+        d->converter->start(d->convertStart, d->endFrame);
+        d->convertTicker.start();
+    });
+}
+
+void Decoder::Pause() {
+    // A conversion runs as fast as it can; there is nothing to hold.
+    if (!d->converter)
+        d->playback.togglePause();
+}
+
+int Decoder::Seek(qint32 frame) {
+    if (d->converter) {
+        if (d->convertStarted)
+            return 1;
+        d->convertStart = std::clamp(frame, 0, FrameCount());
+        return 0;
+    }
+    if (!d->playback.isPlaying())
+        return 1;
+    d->playback.seek(frame);
+    return 0;
+}
+
+void Decoder::Stop() {
+    d->playback.stop();
+    d->convertPending = false;
+    d->convertTicker.stop();
+    if (d->converter)
+        d->converter->stop();
+}
+
+void Decoder::setEndFrame(qint32 endFrame) { d->endFrame = std::clamp(endFrame, 0, FrameCount()); }
+
+qint32 Decoder::FrameCount() const { return d->facts().frameCount; }
+qint32 Decoder::SampleRate() const { return d->facts().sampleRate; }
+qint32 Decoder::BitRate() const { return d->facts().bitRate; }
+
+qint16 Decoder::ChannelMode() const {
+    if (d->facts().channels == 0)
+        return 0;
+    return d->facts().mono ? 4 : 2;
+}
+
+float Decoder::MsPerFrame() const { return d->facts().msPerFrame; }
+
+QString Decoder::errorString() const { return d->error; }
+
+} // namespace belvor

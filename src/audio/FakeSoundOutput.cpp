@@ -1,0 +1,113 @@
+#include "FakeSoundOutput.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
+
+namespace belvor {
+
+FakeSoundOutput::FakeSoundOutput(QObject* parent) : SoundOutput(parent) {
+    m_clock.setInterval(5);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    connect(&m_clock, &QTimer::timeout, this, &FakeSoundOutput::onTick);
+}
+
+bool FakeSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
+    stop();
+    ++m_startCount;
+    if (m_refuseStart || !source)
+        return false;
+    m_format = format;
+    m_source = source;
+    m_suspended = false;
+    m_bytesRead = 0;
+    m_bytesHeard = 0;
+    m_data.clear();
+    m_sinceTick.start();
+    return true;
+}
+
+void FakeSoundOutput::suspend() {
+    ++m_suspendCount;
+    if (m_source)
+        m_suspended = true;
+}
+
+void FakeSoundOutput::resume() {
+    ++m_resumeCount;
+    m_suspended = false;
+    m_sinceTick.start();
+}
+
+void FakeSoundOutput::stop() {
+    ++m_stopCount;
+    m_source = nullptr;
+    m_suspended = false;
+}
+
+// QAudioFormat's own conversions take 32-bit byte counts; hours of audio need more.
+static qint64 bytesFor(const QAudioFormat& format, qint64 usecs) {
+    return usecs * format.sampleRate() / 1'000'000 * format.bytesPerFrame();
+}
+
+static qint64 usecsFor(const QAudioFormat& format, qint64 bytes) {
+    return bytes / format.bytesPerFrame() * 1'000'000 / format.sampleRate();
+}
+
+qint64 FakeSoundOutput::processedUSecs() const {
+    return m_source ? usecsFor(m_format, m_bytesHeard) : 0;
+}
+
+qint64 FakeSoundOutput::fill(qint64 usecs) { return readBytes(bytesFor(m_format, usecs)); }
+
+qint64 FakeSoundOutput::readBytes(qint64 bytes) {
+    if (!m_source || m_suspended || bytes <= 0)
+        return 0;
+    std::vector<char> buffer(static_cast<size_t>(bytes));
+    qint64 got = 0;
+    // A source may hand over less than asked for at a time, as a device sees.
+    while (got < bytes) {
+        const qint64 n = m_source->read(buffer.data() + got, bytes - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    m_data.append(buffer.data(), got);
+    m_bytesRead += got;
+    return got;
+}
+
+qint64 FakeSoundOutput::play(qint64 usecs) {
+    if (!m_source || m_suspended)
+        return 0;
+    const qint64 wanted = bytesFor(m_format, usecs);
+    const qint64 buffered = m_bytesRead - m_bytesHeard;
+    const qint64 got = wanted > buffered ? readBytes(wanted - buffered) : 0;
+    m_bytesHeard += std::min(wanted, buffered + got);
+    return got;
+}
+
+void FakeSoundOutput::setSpeed(double speed) {
+    m_speed = speed;
+    m_sinceTick.start();
+    if (speed > 0)
+        m_clock.start();
+    else
+        m_clock.stop();
+}
+
+void FakeSoundOutput::breakDown() {
+    if (!m_source)
+        return;
+    m_source = nullptr;
+    emit failed();
+}
+
+void FakeSoundOutput::onTick() {
+    const qint64 elapsedUSecs = m_sinceTick.nsecsElapsed() / 1000;
+    m_sinceTick.start();
+    play(static_cast<qint64>(static_cast<double>(elapsedUSecs) * m_speed));
+}
+
+} // namespace belvor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIODevice>
+
+#include <cstdint>
+#include <vector>
+
+namespace belvor {
+
+class MpegStream;
+
+// The pull source a SoundOutput reads: 16-bit PCM decoded from the stream on
+// demand, from wherever the stream stands. Read-only and sequential.
+class PcmSource : public QIODevice {
+    Q_OBJECT
+public:
+    explicit PcmSource(MpegStream& stream, QObject* parent = nullptr);
+
+    // Opens the source afresh after the stream was moved to a new place.
+    void restart();
+    // The stream gave its last sample.
+    bool isFinished() const { return m_finished; }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_finished; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    MpegStream& m_stream;
+    std::vector<int16_t> m_samples;
+    bool m_finished = false;
+};
+
+} // namespace belvor

@@ -1,0 +1,180 @@
+#include "Playback.h"
+
+#include "SoundOutput.h"
+
+#include <QAudioFormat>
+
+#include <algorithm>
+
+namespace belvor {
+
+namespace {
+// Ticks without progress after the last sample was handed over, after which
+// the output counts as drained even if its clock never quite reaches the end.
+constexpr int drainedTicks = 8;
+} // namespace
+
+Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_output(output) {
+    m_ticker.setInterval(reportIntervalMs);
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticker, &QTimer::timeout, this, &Playback::onTick);
+    connect(&m_output, &SoundOutput::failed, this, &Playback::onOutputFailed);
+}
+
+Playback::~Playback() { stop(); }
+
+bool Playback::open(const QString& path) {
+    close();
+    if (!m_stream.open(path)) {
+        m_error = m_stream.errorString();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void Playback::close() {
+    stop();
+    m_stream.close();
+}
+
+void Playback::play() {
+    if (!isOpen())
+        return;
+    m_started = true;
+    m_paused = false;
+    m_restartOnResume = false;
+    startAt(0);
+}
+
+void Playback::togglePause() {
+    if (!m_started)
+        return;
+    if (!m_paused) {
+        m_paused = true;
+        m_ticker.stop();
+        if (m_sounding)
+            m_output.suspend();
+        return;
+    }
+    m_paused = false;
+    if (m_restartOnResume) {
+        m_restartOnResume = false;
+        startAt(m_resumeFrame);
+    } else if (m_sounding) {
+        m_output.resume();
+        m_ticker.start();
+    }
+}
+
+void Playback::seek(qint32 frame) {
+    if (!m_started)
+        return;
+    frame = std::clamp(frame, 0, lastFrame());
+    if (!m_paused) {
+        startAt(frame);
+        return;
+    }
+    // What the paused output still holds belongs to the old place.
+    m_output.stop();
+    m_sounding = false;
+    m_restartOnResume = true;
+    m_resumeFrame = frame;
+    report(frame);
+}
+
+void Playback::stop() {
+    m_output.stop();
+    m_ticker.stop();
+    m_source.close();
+    m_started = false;
+    m_paused = false;
+    m_sounding = false;
+    m_restartOnResume = false;
+    m_reported = 0;
+}
+
+qint32 Playback::heardFrame() const {
+    if (!m_sounding)
+        return m_reported;
+    const qint64 heard = std::min(playedSample(), m_stream.samplePosition());
+    return std::clamp(m_stream.frameAtSample(heard), m_runStartFrame, lastFrame());
+}
+
+qint64 Playback::playedSample() const {
+    return m_runStartSample + (m_output.processedUSecs() * facts().sampleRate + 500'000) / 1'000'000;
+}
+
+qint32 Playback::lastFrame() const { return std::max(facts().frameCount - 1, 0); }
+
+void Playback::startAt(qint32 frame) {
+    m_output.stop();
+    m_stream.seekFrame(frame);
+    m_source.restart();
+    m_runStartSample = m_stream.samplePosition();
+    m_runStartFrame = frame;
+    m_lastProcessed = -1;
+    m_stillTicks = 0;
+
+    QAudioFormat format;
+    format.setSampleRate(facts().sampleRate);
+    format.setChannelCount(facts().channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_sounding = m_output.start(format, &m_source);
+    if (!m_sounding)
+        m_error = tr("The sound device cannot be opened.");
+    report(frame);
+    if (m_sounding)
+        m_ticker.start();
+}
+
+void Playback::onTick() {
+    if (!m_sounding || m_paused)
+        return;
+    if (m_source.isFinished()) {
+        const qint64 processed = m_output.processedUSecs();
+        m_stillTicks = processed == m_lastProcessed ? m_stillTicks + 1 : 0;
+        m_lastProcessed = processed;
+        if (playedSample() >= m_stream.samplePosition() || m_stillTicks >= drainedTicks) {
+            finish();
+            return;
+        }
+    }
+    report(heardFrame());
+}
+
+void Playback::finish() {
+    m_output.stop();
+    m_ticker.stop();
+    m_sounding = false;
+    report(lastFrame());
+}
+
+void Playback::onOutputFailed() {
+    if (!m_sounding)
+        return;
+    // The failed output has forgotten its clock: the last report is the best
+    // account of where the listener was.
+    const qint32 frame = m_reported;
+    const bool advanced = frame > m_runStartFrame;
+    m_sounding = false;
+    m_ticker.stop();
+    // A device that fails before sounding anything would only fail again.
+    if (!advanced) {
+        m_error = tr("The sound device failed.");
+        return;
+    }
+    if (m_paused) {
+        m_restartOnResume = true;
+        m_resumeFrame = frame;
+    } else {
+        startAt(frame);
+    }
+}
+
+void Playback::report(qint32 frame) {
+    m_reported = frame;
+    emit frameHeard(frame);
+}
+
+} // namespace belvor

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "MpegStream.h"
+#include "PcmSource.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace belvor {
+
+class SoundOutput;
+
+// Plays one MpegStream on a SoundOutput and follows the frame being heard,
+// which is worked out from what the output has sounded, not from what was
+// decoded. Lives on the user-interface thread; decodes there on demand.
+class Playback : public QObject {
+    Q_OBJECT
+public:
+    // `output` must outlive this object.
+    explicit Playback(SoundOutput& output, QObject* parent = nullptr);
+    ~Playback() override;
+
+    // Replaces the open stream (stopping its output). False when the file has
+    // nothing decodable; errorString() says why.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_stream.isOpen(); }
+    const StreamFacts& facts() const { return m_stream.facts(); }
+    QString errorString() const { return m_error; }
+
+    // Starts output from frame 0, also when already playing.
+    void play();
+    // Pauses, or resumes when paused. Does nothing before play() or after stop().
+    void togglePause();
+    // Output goes on from `frame` (clamped to the stream), at once when
+    // playing, on resume when paused. Does nothing before play() or after stop().
+    void seek(qint32 frame);
+    void stop();
+
+    bool isPlaying() const { return m_started; }
+    bool isPaused() const { return m_paused; }
+    // The frame being heard now; the stream's last frame once all is heard.
+    qint32 heardFrame() const;
+
+    // How often frameHeard comes while output advances.
+    static constexpr int reportIntervalMs = 40;
+
+signals:
+    // The frame being heard, every reportIntervalMs while output advances, at
+    // once when output starts at a frame, and the last frame at the end.
+    void frameHeard(qint32 frame);
+
+private:
+    void startAt(qint32 frame);
+    void onTick();
+    void onOutputFailed();
+    void finish();
+    void report(qint32 frame);
+    qint64 playedSample() const;
+    qint32 lastFrame() const;
+
+    SoundOutput& m_output;
+    MpegStream m_stream;
+    PcmSource m_source{m_stream};
+    QTimer m_ticker;
+    QString m_error;
+    bool m_started = false;      // between play() and stop()
+    bool m_paused = false;
+    bool m_sounding = false;     // the output holds a run that is not yet all heard
+    bool m_restartOnResume = false;
+    qint32 m_resumeFrame = 0;
+    qint64 m_runStartSample = 0; // where the output's current run began
+    qint32 m_runStartFrame = 0;
+    qint32 m_reported = 0;
+    qint64 m_lastProcessed = -1; // for noticing that a drained output stands still
+    int m_stillTicks = 0;
+};
+
+} // namespace belvor

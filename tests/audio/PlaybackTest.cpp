@@ -1,0 +1,352 @@
+// Playback through the Decoder facade on a fake sound device that sounds
+// exactly as much as the test tells it to.
+#include "Decoder.h"
+#include "FakeSoundOutput.h"
+#include "MpegStream.h"
+#include "TestMedia.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace belvor;
+
+namespace {
+
+constexpr qint64 second = 1'000'000; // microseconds
+
+struct Rig {
+    FakeSoundOutput* output = nullptr; // owned by the decoder
+    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<QSignalSpy> frames;
+
+    Rig() {
+        auto fake = std::make_unique<FakeSoundOutput>();
+        output = fake.get();
+        decoder = std::make_unique<Decoder>(std::move(fake));
+        frames = std::make_unique<QSignalSpy>(decoder.get(), &Decoder::ActFrame);
+    }
+    // The next report of the heard frame.
+    qint32 nextFrame() {
+        frames->clear();
+        if (!frames->wait(1000))
+            return -1;
+        return frames->last().at(0).toInt();
+    }
+    qint32 lastFrame() const { return frames->isEmpty() ? -1 : frames->last().at(0).toInt(); }
+};
+
+std::vector<int16_t> samplesOf(const QByteArray& bytes) {
+    std::vector<int16_t> samples(static_cast<size_t>(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+} // namespace
+
+class PlaybackTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_mp3;            // 6 s, stereo, 44.1 kHz
+    MpegStream m_reference;   // the same file, for its frame and sample map
+    std::vector<int16_t> m_decoded; // the file's whole decode by ffmpeg
+
+    // `bytes` (stereo 16-bit) are the file's decode from sample frame `from` on.
+    bool sameAudio(const QByteArray& bytes, qint64 from) const {
+        const auto sent = samplesOf(bytes);
+        const qint64 begin = from * 2;
+        if (sent.empty() || begin + qint64(sent.size()) > qint64(m_decoded.size()))
+            return false;
+        const std::vector<int16_t> expected(m_decoded.begin() + begin,
+                                            m_decoded.begin() + begin + qint64(sent.size()));
+        // Two independent decoders may round a sample differently.
+        return testmedia::maxDifference(sent, expected) <= 2;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        m_mp3 = m_dir.filePath("six.mp3");
+        QVERIFY(testmedia::makeMp3(m_mp3, 6.0, {"-b", "128"}));
+        QVERIFY(m_reference.open(m_mp3));
+        m_decoded = testmedia::ffmpegDecode(m_mp3);
+        QVERIFY(!m_decoded.empty());
+    }
+
+    void facts_data() {
+        QTest::addColumn<QStringList>("lameArgs");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("channelMode");
+        QTest::addColumn<double>("msPerFrame");
+        QTest::newRow("joint stereo 44.1k") << QStringList{"-b", "128", "-m", "j"} << 44100
+                                            << 128000 << 2 << 1152000.0 / 44100;
+        QTest::newRow("plain stereo 48k") << QStringList{"-b", "192", "-m", "s"} << 48000 << 192000
+                                          << 2 << 24.0;
+        QTest::newRow("dual channel 32k") << QStringList{"-b", "96", "-m", "d"} << 32000 << 96000
+                                          << 2 << 36.0;
+        QTest::newRow("mono 22.05k") << QStringList{"-b", "32", "-m", "m"} << 22050 << 32000 << 4
+                                     << 576000.0 / 22050;
+    }
+    void facts() {
+        QFETCH(QStringList, lameArgs);
+        QFETCH(int, rate);
+        QFETCH(int, bitRate);
+        QFETCH(int, channelMode);
+        QFETCH(double, msPerFrame);
+        const QString mp3 = m_dir.filePath(QString("facts-%1.mp3").arg(QTest::currentDataTag()));
+        QVERIFY(testmedia::makeMp3(mp3, 2.0, lameArgs + QStringList{"--resample",
+                                                                    QString::number(rate / 1000.0)},
+                                   rate, 2));
+        MpegStream reference;
+        QVERIFY(reference.open(mp3));
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, mp3), 0);
+        QCOMPARE(rig.decoder->SampleRate(), rate);
+        QCOMPARE(rig.decoder->BitRate(), bitRate);
+        QCOMPARE(rig.decoder->ChannelMode(), qint16(channelMode));
+        QCOMPARE(qRound(rig.decoder->MsPerFrame() * 1000), qRound(msPerFrame * 1000));
+        QCOMPARE(rig.decoder->FrameCount(), reference.facts().frameCount);
+        // Two seconds of audio in frames of that length.
+        QVERIFY(qAbs(rig.decoder->FrameCount() - 2000 / msPerFrame) < 3);
+    }
+
+    void heardFrameFollowsWhatWasSounded() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        QCOMPARE(rig.output->startCount(), 1);
+        QCOMPARE(rig.lastFrame(), 0);
+
+        // Two seconds decoded into the device's buffer, none of it heard yet.
+        QCOMPARE(rig.output->fill(2 * second), 2 * 44100 * 4);
+        QCOMPARE(rig.nextFrame(), 0);
+
+        const qint64 heardSamples[] = {44100 / 2, 44100, 3 * 44100};
+        qint64 played = 0;
+        for (const qint64 samples : heardSamples) {
+            rig.output->play((samples - played) * second / 44100);
+            played = samples;
+            QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(samples));
+        }
+        QVERIFY(rig.lastFrame() > 100); // 3 s of 26 ms frames
+    }
+
+    void endReportsTheLastFrame() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(10 * second); // past the end
+        QTRY_VERIFY(!rig.output->isStarted());
+        const qint32 count = rig.decoder->FrameCount();
+        QCOMPARE(rig.lastFrame(), count - 1);
+        for (const auto& report : *rig.frames)
+            QVERIFY(report.at(0).toInt() >= 0 && report.at(0).toInt() < count);
+        // Every sample of the file went to the device, nothing more.
+        QCOMPARE(rig.output->data().size(), qint64(m_decoded.size()) * 2);
+        QVERIFY(testmedia::maxDifference(samplesOf(rig.output->data()), m_decoded) <= 2);
+        // The end stays reported; nothing follows.
+        rig.frames->clear();
+        QTest::qWait(120);
+        QVERIFY(rig.frames->isEmpty());
+    }
+
+    void reportsComeEvery50msWhileSounding() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> times;
+        std::vector<qint32> frames;
+        connect(rig.decoder.get(), &Decoder::ActFrame, this, [&](qint32 frame) {
+            times.push_back(clock.elapsed());
+            frames.push_back(frame);
+        });
+        rig.output->setSpeed(1.0);
+        QTest::qWait(1500);
+        rig.output->setSpeed(0);
+        const qint64 elapsed = clock.elapsed();
+
+        QVERIFY2(times.size() >= 20, qPrintable(QString::number(times.size())));
+        QVERIFY(std::is_sorted(frames.begin(), frames.end()));
+        // The timer asks for 40 ms; a busy machine may delay a tick or two.
+        int late = 0;
+        for (size_t i = 1; i < times.size(); ++i)
+            late += times[i] - times[i - 1] > 50;
+        QVERIFY2(late <= int(times.size()) / 10, qPrintable(QString::number(late)));
+        // Frames advance as the device sounds: 1000 / 26.12 per second.
+        const double rate = (frames.back() - frames.front()) * 1000.0 / elapsed;
+        QVERIFY2(rate > 38.3 * 0.7 && rate < 38.3 * 1.3, qPrintable(QString::number(rate)));
+    }
+
+    void pauseTogglesAndHoldsThePosition() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(second);
+        const qint32 before = rig.nextFrame();
+        QCOMPARE(before, m_reference.frameAtSample(44100));
+
+        rig.decoder->Pause();
+        QVERIFY(rig.output->isSuspended());
+        QCOMPARE(rig.output->play(second), 0); // a suspended device sounds nothing
+        rig.frames->clear();
+        QTest::qWait(120);
+        QVERIFY(rig.frames->isEmpty());
+
+        rig.decoder->Pause();
+        QVERIFY(!rig.output->isSuspended());
+        QCOMPARE(rig.output->suspendCount(), 1);
+        QCOMPARE(rig.output->resumeCount(), 1);
+        QCOMPARE(rig.output->startCount(), 1);
+        QCOMPARE(rig.nextFrame(), before);
+        rig.output->play(second);
+        QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(2 * 44100));
+    }
+
+    void seekLandsOnTheExactFrame_data() {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<qint32>("target");
+        QTest::newRow("playing, forward") << false << 150;
+        QTest::newRow("playing, back to the start") << false << 0;
+        QTest::newRow("paused, forward") << true << 201;
+        QTest::newRow("playing, past the end") << false << 100000;
+        QTest::newRow("playing, below 0") << false << -5;
+    }
+    void seekLandsOnTheExactFrame() {
+        QFETCH(bool, paused);
+        QFETCH(qint32, target);
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->fill(second);
+        rig.output->play(second / 2);
+        if (paused)
+            rig.decoder->Pause();
+
+        rig.frames->clear();
+        QCOMPARE(rig.decoder->Seek(target), 0);
+        const qint32 landed = std::clamp(target, 0, rig.decoder->FrameCount() - 1);
+        QCOMPARE(rig.lastFrame(), landed); // reported at once
+        if (paused) {
+            QVERIFY(!rig.output->isStarted()); // what it held is dropped
+            QCOMPARE(rig.output->play(second), 0);
+            rig.decoder->Pause();
+        }
+        QCOMPARE(rig.output->startCount(), 2);
+        QVERIFY(rig.output->isStarted());
+
+        // The device gets the file's own samples from that frame on.
+        rig.output->play(second / 4);
+        const qint64 from = m_reference.frameStartSample(landed);
+        QVERIFY(!rig.output->data().isEmpty());
+        QVERIFY(sameAudio(rig.output->data(), from));
+        // And the heard position goes on from there.
+        const qint64 heard = from + rig.output->data().size() / 4;
+        QCOMPARE(rig.nextFrame(), std::max(landed, m_reference.frameAtSample(heard)));
+    }
+
+    void playStartsFromTheTopAndOpenReplaces() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(2 * second);
+        QVERIFY(rig.nextFrame() > 50);
+        rig.decoder->Play();
+        QCOMPARE(rig.lastFrame(), 0);
+        QCOMPARE(rig.output->startCount(), 2);
+        rig.output->play(second / 10);
+        QVERIFY(sameAudio(rig.output->data(), 0));
+
+        // A new file replaces the playing one: the device stops, facts change.
+        const QString mono = m_dir.filePath("mono.mp3");
+        QVERIFY(testmedia::makeMp3(mono, 1.0, {"-m", "m"}, 44100, 1));
+        QCOMPARE(rig.decoder->OpenFile({}, mono), 0);
+        QVERIFY(!rig.output->isStarted());
+        QCOMPARE(rig.decoder->ChannelMode(), qint16(4));
+        rig.frames->clear();
+        QTest::qWait(100);
+        QVERIFY(rig.frames->isEmpty());
+        rig.decoder->Play();
+        QCOMPARE(rig.output->format().channelCount(), 1);
+    }
+
+    void stopAndNothingOpenDoNoHarm() {
+        Rig rig;
+        // Nothing open yet: every call is harmless and silent.
+        rig.decoder->Stop();
+        rig.decoder->Pause();
+        rig.decoder->Seek(100);
+        rig.decoder->Play();
+        rig.decoder->Pause();
+        QCOMPARE(rig.decoder->FrameCount(), 0);
+        QCOMPARE(rig.decoder->ChannelMode(), qint16(0));
+        QCOMPARE(rig.output->startCount(), 0);
+        QVERIFY(rig.frames->isEmpty());
+
+        // A file that is no MPEG audio.
+        const QString junk = m_dir.filePath("junk.mp3");
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QVERIFY(rig.decoder->OpenFile({}, junk) != 0);
+        QVERIFY(!rig.decoder->errorString().isEmpty());
+        QVERIFY(rig.decoder->OpenFile({}, m_dir.filePath("missing.mp3")) != 0);
+        rig.decoder->Play();
+        QCOMPARE(rig.output->startCount(), 0);
+
+        // Stopped output stays stopped whatever comes after.
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(second);
+        rig.decoder->Stop();
+        QVERIFY(!rig.output->isStarted());
+        rig.decoder->Stop();
+        rig.decoder->Seek(10);
+        rig.decoder->Pause();
+        rig.decoder->Pause();
+        QCOMPARE(rig.output->startCount(), 1);
+        rig.frames->clear();
+        QTest::qWait(100);
+        QVERIFY(rig.frames->isEmpty());
+    }
+
+    void brokenDeviceGoesOnWhereItWas() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(second);
+        const qint32 heard = rig.nextFrame();
+        rig.output->breakDown();
+        QCOMPARE(rig.output->startCount(), 2);
+        QVERIFY(rig.output->isStarted());
+        QCOMPARE(rig.lastFrame(), heard);
+        rig.output->play(second / 10);
+        QVERIFY(sameAudio(rig.output->data(), m_reference.frameStartSample(heard)));
+    }
+
+    void destroyedWhilePlaying() {
+        auto fake = std::make_unique<FakeSoundOutput>();
+        QPointer<FakeSoundOutput> output = fake.get();
+        {
+            Decoder decoder(std::move(fake));
+            QCOMPARE(decoder.OpenFile({}, m_mp3), 0);
+            decoder.Play();
+            output->setSpeed(4.0);
+            QTest::qWait(100);
+            QVERIFY(output->bytesRead() > 0);
+        }
+        QVERIFY(output.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(PlaybackTest)
+#include "PlaybackTest.moc"
