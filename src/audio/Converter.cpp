@@ -1,0 +1,169 @@
+#include "Converter.h"
+
+#include "WavWriter.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace belvor {
+
+namespace {
+
+// Samples go to the disk in blocks of this size: big writes are fast ones.
+constexpr qint64 BlockBytes = 1 << 20;
+// Progress reaches the owning thread at least this often while work advances.
+constexpr auto ProgressInterval = std::chrono::milliseconds(40);
+
+} // namespace
+
+struct Converter::Impl {
+    Converter* q = nullptr;
+    MpegStream stream;
+    WavWriter writer;
+    QString wavPath;
+    QString error;
+    std::thread worker;
+    std::atomic<bool> stopRequested = false;
+    std::atomic<bool> running = false;
+    // Bumped by stop() and open(): queued notices of an older run are dropped.
+    std::atomic<int> run = 0;
+
+    void work(int runId, qint32 startFrame, qint32 endFrame);
+    void post(int runId, std::function<void()> notice);
+    void join();
+};
+
+void Converter::Impl::post(int runId, std::function<void()> notice)
+{
+    QMetaObject::invokeMethod(
+        q,
+        [this, runId, notice = std::move(notice)] {
+            if (run.load() == runId)
+                notice();
+        },
+        Qt::QueuedConnection);
+}
+
+void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame)
+{
+    const int channels = stream.facts().channels;
+    std::vector<int16_t> block(size_t(BlockBytes / 2 / channels * channels));
+    const qint64 blockFrames = qint64(block.size()) / channels;
+    const qint64 endSample = stream.frameStartSample(endFrame);
+    qint64 position = stream.frameStartSample(startFrame);
+    bool ok = stream.seekFrame(startFrame);
+    auto lastPost = std::chrono::steady_clock::now();
+    qint32 lastPosted = -1;
+    while (ok && position < endSample && !stopRequested.load(std::memory_order_relaxed)) {
+        const qint64 got = stream.read(block.data(), std::min(blockFrames, endSample - position));
+        if (got == 0)
+            break; // damaged or cut-off stream: the file keeps what could be decoded
+        if (!writer.write(block.data(), got)) {
+            post(runId, [this, reason = writer.errorString()] {
+                error = reason;
+                running = false;
+                emit q->failed(wavPath, reason);
+            });
+            return;
+        }
+        position += got;
+        // The last frame whose samples are all in the file.
+        const qint32 done = position >= endSample ? endFrame - 1 : stream.frameAtSample(position) - 1;
+        const auto now = std::chrono::steady_clock::now();
+        if (done >= startFrame && done != lastPosted && now - lastPost >= ProgressInterval) {
+            lastPost = now;
+            lastPosted = done;
+            post(runId, [this, done] { emit q->progress(done); });
+        }
+    }
+    writer.close();
+    if (stopRequested.load())
+        return;
+    post(runId, [this, last = std::max(startFrame, endFrame - 1)] {
+        running = false;
+        emit q->progress(last);
+        emit q->finished();
+    });
+}
+
+void Converter::Impl::join()
+{
+    stopRequested = true;
+    if (worker.joinable())
+        worker.join();
+    writer.close();
+    running = false;
+    ++run;
+}
+
+Converter::Converter(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+}
+
+Converter::~Converter()
+{
+    stop();
+}
+
+bool Converter::open(const QString& mp3Path, const QString& wavPath)
+{
+    d->join();
+    d->wavPath = wavPath;
+    d->error.clear();
+    if (!d->stream.open(mp3Path)) {
+        d->error = d->stream.errorString();
+        return false;
+    }
+    const StreamFacts& f = d->stream.facts();
+    const quint64 expectedBytes = quint64(f.totalSamples) * quint64(f.channels) * 2;
+    if (!d->writer.open(wavPath, f.sampleRate, f.channels, expectedBytes)) {
+        d->error = d->writer.errorString();
+        emit failed(wavPath, d->error);
+        return false;
+    }
+    return true;
+}
+
+const StreamFacts& Converter::facts() const
+{
+    return d->stream.facts();
+}
+
+void Converter::start(qint32 startFrame, qint32 endFrame)
+{
+    if (d->running || !d->stream.isOpen() || !d->writer.isOpen())
+        return;
+    const qint32 frames = d->stream.facts().frameCount;
+    startFrame = std::clamp(startFrame, 0, frames);
+    endFrame = std::clamp(endFrame, startFrame, frames);
+    d->stopRequested = false;
+    d->running = true;
+    const int runId = ++d->run;
+    d->worker = std::thread([this, runId, startFrame, endFrame] {
+        d->work(runId, startFrame, endFrame);
+    });
+}
+
+void Converter::stop()
+{
+    d->join();
+}
+
+bool Converter::isRunning() const
+{
+    return d->running;
+}
+
+QString Converter::errorString() const
+{
+    return d->error;
+}
+
+} // namespace belvor
