@@ -123,9 +123,13 @@ void PlayerController::convert() {
 
     m_writeFailureReported = false;
     if (m_decoder.OpenFile(target, song) != 0) {
-        // writeFailed may already have told the person; otherwise say it here.
+        // An unwritable target has been reported through writeFailed; what
+        // is left is a source that cannot be read.
         if (!m_writeFailureReported)
-            reportWriteFailure(target, m_decoder.errorString());
+            userDialogs().get().message(m_controls.dialogOwner(),
+                                        song + QStringLiteral("无法转换：") +
+                                            m_decoder.errorString(),
+                                        UserDialogs::Icon::Warning);
         return;
     }
     // Frames start..end-1 go to the file; the decoder then reports the range's

@@ -1,0 +1,282 @@
+#include "MainWindow.h"
+
+#include "Decoder.h"
+#include "MakerInfo.h"
+#include "PlayerController.h"
+#include "SelectionSlider.h"
+#include "SoundOutput.h"  // complete type for the decoder's default output argument
+#include "Tips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace belvor {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+enum class Look { Fact, Position, Segment, Notice, FrameBox, Slider };
+
+// The visible controls: name, look, and place and size in twips.
+struct ControlPlace {
+    const char* name;
+    Look look;
+    int left, top, width, height;
+    const char* toolTip;  // UTF-8, or null
+};
+
+constexpr ControlPlace kControls[] = {
+    {"MName", Look::Fact, 1620, 525, 2010, 180, nullptr},
+    {"ShDao", Look::Fact, 1620, 765, 2010, 180, nullptr},
+    {"Zheng", Look::Fact, 1620, 1035, 2010, 180, nullptr},
+    {"Caiyin", Look::Fact, 1620, 1260, 2010, 180, nullptr},
+    {"BitS", Look::Fact, 1620, 1515, 2010, 180, nullptr},
+    {"Text1", Look::FrameBox, 5070, 705, 885, 180, "起始帧"},
+    {"Text2", Look::FrameBox, 5055, 975, 915, 180, "结束帧"},
+    {"DangQian(0)", Look::Position, 1305, 2115, 960, 195, nullptr},
+    {"DangQian(1)", Look::Position, 2490, 2115, 780, 195, nullptr},
+    {"jieduan(0)", Look::Segment, 4710, 2115, 960, 225, nullptr},
+    {"jieduan(1)", Look::Segment, 5910, 2115, 960, 225, nullptr},
+    {"Sder", Look::Slider, 420, 2415, 6765, 285, "拖放滑动块可快进或回退"},
+    {"Label2", Look::Notice, 4275, 2790, 2940, 180, nullptr},
+};
+
+// The labels the player writes, in the order of PlayerControls::Label.
+constexpr const char* kLabelNames[] = {
+    "MName",       "ShDao",       "Zheng",      "Caiyin",     "BitS",
+    "DangQian(0)", "DangQian(1)", "jieduan(0)", "jieduan(1)",
+};
+
+// Labels that take the size of their text when it changes.
+bool autoSizes(Look look) {
+    return look == Look::Fact || look == Look::Position || look == Look::Notice;
+}
+
+QRect pixels(const ControlPlace& place) {
+    return QRect(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
+                 place.width / kTwipsPerPixel, place.height / kTwipsPerPixel);
+}
+
+QLabel* makeLabel(Look look, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QPalette palette = label->palette();
+    QFont font = label->font();
+    switch (look) {
+    case Look::Fact:
+        palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
+        break;
+    case Look::Position:
+    case Look::Segment:
+        label->setAlignment(Qt::AlignCenter);
+        font.setPointSizeF(9.75);
+        break;
+    case Look::Notice:
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        font.setPointSizeF(7.5);
+        font.setBold(true);
+        break;
+    default:
+        break;
+    }
+    label->setPalette(palette);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit* makeFrameBox(QWidget* parent) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setFrame(false);
+    box->setAlignment(Qt::AlignCenter);
+    box->setTextMargins(0, 0, 0, 0);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    box->setPalette(palette);
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Belvor"));
+    setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
+    setFixedSize(7395 / kTwipsPerPixel, 3540 / kTwipsPerPixel);
+
+    buildDisplays();
+    buildHiddenControls();
+    m_controller = new PlayerController(*this, *m_decoder, this);
+    connectControls();
+    m_timer->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildDisplays() {
+    for (const ControlPlace& place : kControls) {
+        QWidget* widget = nullptr;
+        switch (place.look) {
+        case Look::FrameBox:
+            widget = makeFrameBox(this);
+            break;
+        case Look::Slider:
+            m_slider = new SelectionSlider(this);
+            m_slider->setRange(0, 500);
+            m_slider->setSingleStep(1);
+            m_slider->setPageStep(5);
+            m_slider->setTickPosition(QSlider::NoTicks);
+            widget = m_slider;
+            break;
+        default:
+            widget = makeLabel(place.look, this);
+            break;
+        }
+        widget->setObjectName(QString::fromUtf8(place.name));
+        widget->setGeometry(pixels(place));
+        if (place.toolTip)
+            widget->setToolTip(QString::fromUtf8(place.toolTip));
+        if (autoSizes(place.look))
+            widget->setProperty("autoSize", true);
+    }
+    for (int i = 0; i < kLabelCount; ++i)
+        m_labels[i] = findChild<QLabel*>(QString::fromUtf8(kLabelNames[i]));
+    m_startFrame = findChild<QLineEdit*>(QStringLiteral("Text1"));
+    m_endFrame = findChild<QLineEdit*>(QStringLiteral("Text2"));
+
+    auto* notice = findChild<QLabel*>(QStringLiteral("Label2"));
+    notice->setText(makerInfo().rightsNotice);
+    notice->setToolTip(makerInfo().rightsNotice);
+    notice->adjustSize();
+}
+
+void MainWindow::buildHiddenControls() {
+    for (int i = 0; i < PlayerController::CommandCount; ++i) {
+        const auto& info = PlayerController::commandInfo(i);
+        auto* button = new QPushButton(QString::fromUtf8(info.caption), this);
+        button->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        button->setEnabled(info.enabledAtStart);
+        button->hide();
+        m_commands[i] = button;
+    }
+    m_playSong = new QLabel(this);
+    m_playSong->setObjectName(QStringLiteral("PlaySong"));
+    m_playSong->hide();
+    auto* yin = new QLabel(QStringLiteral("\""), this);
+    yin->setObjectName(QStringLiteral("Yin"));
+    yin->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(50);
+
+    m_decoder = new Decoder(nullptr, this);
+    m_decoder->setObjectName(QStringLiteral("MP"));
+}
+
+void MainWindow::connectControls() {
+    for (int i = 0; i < PlayerController::CommandCount; ++i)
+        connect(m_commands[i], &QPushButton::clicked, this, [this, i] { runCommand(i); });
+
+    connect(m_startFrame, &QLineEdit::textChanged, this, [this] {
+        m_controller->ZHinfo();
+        writeTip(QStringLiteral("设置起始帧。"));
+    });
+    connect(m_endFrame, &QLineEdit::textChanged, this, [this] {
+        m_controller->ZHinfo();
+        writeTip(QStringLiteral("设置结束帧。"));
+    });
+
+    connect(m_slider, &QSlider::valueChanged, m_controller, &PlayerController::showPosition);
+    connect(m_slider, &QSlider::sliderMoved, m_controller, &PlayerController::showPosition);
+    connect(m_slider, &SelectionSlider::mousePressed, m_controller,
+            &PlayerController::sliderPressed);
+    connect(m_slider, &SelectionSlider::mouseReleased, m_controller,
+            &PlayerController::sliderReleased);
+    connect(m_slider, &SelectionSlider::clicked, m_controller, &PlayerController::sliderClicked);
+
+    connect(m_timer, &QTimer::timeout, m_controller, &PlayerController::Timer1_Timer);
+}
+
+bool MainWindow::commandEnabled(int index) const {
+    return m_commands.at(index)->isEnabled();
+}
+
+void MainWindow::runCommand(int index) {
+    m_controller->runCommand(index);
+}
+
+void MainWindow::setCommandEnabled(int index, bool enabled) {
+    m_commands.at(index)->setEnabled(enabled);
+}
+
+QString MainWindow::playSong() const {
+    return m_playSong->text();
+}
+
+void MainWindow::setPlaySong(const QString& path) {
+    m_playSong->setText(path);
+}
+
+QString MainWindow::startFrameText() const {
+    return m_startFrame->text();
+}
+
+QString MainWindow::endFrameText() const {
+    return m_endFrame->text();
+}
+
+void MainWindow::setEndFrameText(const QString& text) {
+    m_endFrame->setText(text);
+}
+
+qint32 MainWindow::sliderValue() const {
+    return m_slider->value();
+}
+
+void MainWindow::setSliderValue(qint32 frame) {
+    m_slider->setValue(frame);
+}
+
+qint32 MainWindow::sliderMaximum() const {
+    return m_slider->maximum();
+}
+
+void MainWindow::setSliderMaximum(qint32 frames) {
+    m_slider->setMaximum(frames);
+}
+
+void MainWindow::setSliderEnabled(bool enabled) {
+    m_slider->setEnabled(enabled);
+}
+
+void MainWindow::setSelectionStart(qint32 frame) {
+    m_slider->setSelStart(frame);
+}
+
+void MainWindow::setSelectionLength(qint32 frames) {
+    m_slider->setSelLength(frames);
+}
+
+void MainWindow::setWatchEnabled(bool enabled) {
+    // Switching on a running watch does not restart its interval.
+    if (!enabled)
+        m_timer->stop();
+    else if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void MainWindow::setLabelText(Label which, const QString& text) {
+    QLabel* label = m_labels.at(int(which));
+    label->setText(text);
+    if (label->property("autoSize").toBool())
+        label->adjustSize();
+}
+
+QObject* MainWindow::dialogOwner() {
+    return this;
+}
+
+} // namespace belvor

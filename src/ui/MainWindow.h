@@ -1,0 +1,84 @@
+#pragma once
+
+#include "PlayerControls.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace belvor {
+
+class Decoder;
+class PlayerController;
+class SelectionSlider;
+
+// Belvor, the main window: the fact, position and segment displays, the
+// segment boxes, the position slider Sder, and the hidden controls that
+// carry the player's state (Command1(0..8), PlaySong, Yin, Timer1, MP).
+// Every control's objectName is its name. The behaviour lives in
+// PlayerController; the window forwards events to it and shows its state.
+// The skin, image buttons and hot spots attach from outside through
+// commandEnabled() and runCommand().
+class MainWindow : public QWidget, public PlayerControls {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Command1(index).Enabled.
+    bool commandEnabled(int index) const override;
+    // Command1_Click(index), whatever the enabled flag says.
+    void runCommand(int index);
+
+    Decoder& decoder() const { return *m_decoder; }
+    PlayerController& controller() const { return *m_controller; }
+    QPushButton* commandButton(int index) const { return m_commands.at(index); }
+    QLineEdit* startFrameBox() const { return m_startFrame; }
+    QLineEdit* endFrameBox() const { return m_endFrame; }
+    SelectionSlider* slider() const { return m_slider; }
+    QLabel* label(Label which) const { return m_labels.at(int(which)); }
+    QLabel* playSongLabel() const { return m_playSong; }
+    QTimer* watchTimer() const { return m_timer; }
+
+private:
+    // PlayerControls over the widgets.
+    void setCommandEnabled(int index, bool enabled) override;
+    QString playSong() const override;
+    void setPlaySong(const QString& path) override;
+    QString startFrameText() const override;
+    QString endFrameText() const override;
+    void setEndFrameText(const QString& text) override;
+    qint32 sliderValue() const override;
+    void setSliderValue(qint32 frame) override;
+    qint32 sliderMaximum() const override;
+    void setSliderMaximum(qint32 frames) override;
+    void setSliderEnabled(bool enabled) override;
+    void setSelectionStart(qint32 frame) override;
+    void setSelectionLength(qint32 frames) override;
+    void setWatchEnabled(bool enabled) override;
+    void setLabelText(Label which, const QString& text) override;
+    QObject* dialogOwner() override;
+
+    void buildDisplays();
+    void buildHiddenControls();
+    void connectControls();
+
+    static constexpr int kLabelCount = 9;
+
+    Decoder* m_decoder = nullptr;
+    PlayerController* m_controller = nullptr;
+    std::array<QPushButton*, 9> m_commands{};
+    std::array<QLabel*, kLabelCount> m_labels{};
+    QLineEdit* m_startFrame = nullptr;
+    QLineEdit* m_endFrame = nullptr;
+    SelectionSlider* m_slider = nullptr;
+    QLabel* m_playSong = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+} // namespace belvor
