@@ -1,0 +1,54 @@
+#include "Startup.h"
+
+#include "CommandLine.h"
+#include "EndProgram.h"
+#include "ReadIni.h"
+#include "UserDialogs.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace belvor {
+
+bool largeFontDisplay(qreal logicalDpi) {
+    const qreal twipsPerPixel = 1440.0 / logicalDpi;
+    return std::lround(kSkinWidthPixels * twipsPerPixel) != kWindowWidthTwips;
+}
+
+bool opensConversionWindow(const QString& argument) {
+    // Regular files only: a device or pipe is not a file to convert.
+    return argument.size() != 1 && !argument.isEmpty() && QFileInfo(argument).isFile();
+}
+
+bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState& state) {
+    state.AppDir = appDirFor(input.programFolder);
+
+    if (largeFontDisplay(input.logicalDpi)) {
+        userDialogs().get().message(
+            nullptr,
+            QStringLiteral("当 Windows 被设置为“大字体”显示时，Belvor 1.10将无法正确显示，"
+                           "单击“确定”退出程序。"),
+            UserDialogs::Icon::Warning);
+        EndProgram();
+        return false;
+    }
+    windows.applySkin();
+
+    state.CommandArg = rebuiltCommandLine(state.AppDir, input.arguments);
+    state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
+    readStartupSettings(state);
+    state.CommandArg = commandArgument(state.CommandArg, state.AppDir);
+    windows.prepareMainWindow();
+
+    if (opensConversionWindow(state.CommandArg)) {
+        windows.showConversionWindow();
+        return true;
+    }
+    windows.showMainWindow();
+    if (state.NoTipsAtStart != 1)
+        windows.showTips();
+    return true;
+}
+
+} // namespace belvor
