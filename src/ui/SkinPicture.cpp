@@ -1,0 +1,41 @@
+#include "SkinPicture.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace belvor {
+
+SkinPicture::SkinPicture(std::vector<Layer> layers)
+    : m_layers(std::move(layers)),
+      m_size(m_layers.empty() ? QSize() : resourceSize(m_layers.front().resource)) {}
+
+QSize SkinPicture::resourceSize(const QString& resource) {
+    return QSvgRenderer(resource).defaultSize();
+}
+
+QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
+    auto found = m_rendered.find(devicePixelRatio);
+    if (found != m_rendered.end())
+        return found->second;
+
+    QPixmap pixmap(m_size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Layer& layer : m_layers) {
+        QSvgRenderer renderer(layer.resource);
+        renderer.render(&painter, QRectF(layer.offset, renderer.defaultSize()));
+    }
+    painter.end();
+    m_rendered.emplace(devicePixelRatio, pixmap);
+    return pixmap;
+}
+
+void SkinPicture::paint(QPainter& painter, const QPoint& at) const {
+    if (isNull())
+        return;
+    painter.drawPixmap(at, pixmap(painter.device()->devicePixelRatioF()));
+}
+
+} // namespace belvor

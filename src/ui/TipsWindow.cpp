@@ -1,0 +1,80 @@
+#include "TipsWindow.h"
+
+#include "HotSpot.h"
+#include "Tips.h"
+#include "Twips.h"
+#include "WindowDragger.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+namespace belvor {
+
+namespace {
+
+QPointer<TipsWindow>& loaded() {
+    static QPointer<TipsWindow> window;
+    return window;
+}
+
+const QColor kTeal(0, 128, 128);
+// The bottom pixel row lies below the 65-pixel picture: a shadow line.
+const QColor kBelowPicture(0x1d, 0x31, 0x39);
+
+} // namespace
+
+TipsWindow* TipsWindow::current() { return loaded(); }
+
+TipsWindow* TipsWindow::load() {
+    if (!loaded())
+        loaded() = new TipsWindow;
+    return loaded();
+}
+
+TipsWindow::TipsWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      m_background({{QStringLiteral(":/art/tips.svg"), {}}}),
+      m_text(new QLabel(this)),
+      m_closeSpot(new HotSpot(this, QStringLiteral("Label2"), twipsRect(7050, 150, 165, 165))) {
+    setObjectName(QStringLiteral("frmTsl"));
+    setWindowTitle(QStringLiteral("frmTsl"));
+    setFixedSize(twipsToPixels(7350), twipsToPixels(990));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBelowPicture);
+    setPalette(palette);
+
+    m_text->setObjectName(QStringLiteral("Label1"));
+    m_text->setGeometry(twipsRect(360, 240, 6390, 510));
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setTextFormat(Qt::PlainText);
+    QPalette textPalette = m_text->palette();
+    textPalette.setColor(QPalette::WindowText, kTeal);
+    m_text->setPalette(textPalette);
+
+    m_closeSpot->setHoverText(QStringLiteral("关闭提示信息窗口。"));
+    m_closeSpot->setAccessibleName(QStringLiteral("关闭提示信息窗口"));
+    connect(m_closeSpot, &HotSpot::clicked, this, &TipsWindow::unload);
+
+    makeDragSurface(this, [] { writeTip(QStringLiteral("提示信息窗口。")); });
+    makeDragSurface(m_text);
+}
+
+QString TipsWindow::tip() const { return m_text->text(); }
+
+void TipsWindow::setTip(const QString& text) { m_text->setText(text); }
+
+void TipsWindow::unload() {
+    if (loaded() == this)
+        loaded() = nullptr;
+    hide();
+    deleteLater();
+}
+
+void TipsWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    m_background.paint(painter);
+}
+
+} // namespace belvor
