@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace belvor {
 
@@ -26,8 +27,16 @@ using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 // after the encoder's delay (the decoder's own delay).
 constexpr qint64 DecoderDelay = 529;
 // Frames decoded and dropped before a seek target: enough for the bit
-// reservoir of the lowest bit rates and the synthesis filter's history.
-constexpr long SeekPreFrames = 8;
+// reservoir of the lowest bit rates and the synthesis filter's history. The
+// synthesis filter's output also depends on its buffer's rotation, which
+// repeats every 16 frames (in any layer), so the number primed is chosen to
+// leave the filter exactly where a decode from the start would have it.
+constexpr long SeekRotation = 16;
+
+long preFramesFor(qint32 frame)
+{
+    return frame < SeekRotation ? frame : SeekRotation + frame % SeekRotation;
+}
 
 Handle newHandle()
 {
@@ -37,7 +46,6 @@ Handle newHandle()
     if (!h)
         return h;
     mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
-    mpg123_param2(h.get(), MPG123_PREFRAMES, SeekPreFrames, 0.0);
     return h;
 }
 
@@ -53,23 +61,39 @@ long state(mpg123_handle* h, mpg123_state key)
 
 struct MpegStream::Impl {
     Handle handle;
+    QByteArray localPath;
+    std::vector<off_t> index;   // byte positions of every indexStep-th frame
+    off_t indexStep = 0;
     StreamFacts facts;
     qint64 startOffset = 0;   // output samples trimmed before frame 0's start
     qint64 position = 0;
     bool ended = true;
     QString error;
 
-    bool openHandle(const QByteArray& path);
+    bool openHandle();
+    void keepIndex();
     qint32 averageBitRate(qint64 fileSize) const;
 };
 
-bool MpegStream::Impl::openHandle(const QByteArray& path)
+bool MpegStream::Impl::openHandle()
 {
-    if (mpg123_open(handle.get(), path.constData()) != MPG123_OK) {
+    if (mpg123_open(handle.get(), localPath.constData()) != MPG123_OK) {
         error = QString::fromUtf8(mpg123_strerror(handle.get()));
         return false;
     }
+    if (!index.empty())
+        mpg123_set_index(handle.get(), index.data(), indexStep, index.size());
     return true;
+}
+
+// The scan's frame index, handed back to libmpg123 on every reopen so that
+// seeks go straight to their frame.
+void MpegStream::Impl::keepIndex()
+{
+    off_t* offsets = nullptr;
+    size_t fill = 0;
+    if (mpg123_index(handle.get(), &offsets, &indexStep, &fill) == MPG123_OK && offsets)
+        index.assign(offsets, offsets + fill);
 }
 
 // The stream's average bit rate from the byte positions libmpg123 indexed
@@ -108,7 +132,7 @@ bool MpegStream::open(const QString& path)
         d->error = QStringLiteral("The MPEG decoder could not be set up");
         return false;
     }
-    const QByteArray localPath = QFile::encodeName(path);
+    d->localPath = QFile::encodeName(path);
     mpg123_handle* h = d->handle.get();
 
     // First look at the stream with every output format allowed, to learn the
@@ -116,7 +140,7 @@ bool MpegStream::open(const QString& path)
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (!d->openHandle(localPath) || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK
+    if (!d->openHandle() || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK
         || rate <= 0 || channels <= 0) {
         d->error = QStringLiteral("No MPEG audio in %1").arg(path);
         close();
@@ -134,7 +158,7 @@ bool MpegStream::open(const QString& path)
     // channel mode mid-stream is converted by libmpg123 instead of passed on.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16);
-    if (!d->openHandle(localPath) || mpg123_scan(h) != MPG123_OK) {
+    if (!d->openHandle() || mpg123_scan(h) != MPG123_OK) {
         close();
         d->error = QStringLiteral("No MPEG audio in %1").arg(path);
         return false;
@@ -157,6 +181,7 @@ bool MpegStream::open(const QString& path)
     // A VBR stream without a Xing header looks like CBR in its first frame;
     // only the average over its frames tells.
     const qint32 average = d->averageBitRate(info.size());
+    d->keepIndex();
     const qint32 nominal = frame.vbr == MPG123_CBR ? frame.bitrate * 1000 : 0;
     f.bitRate = std::abs(average - nominal) <= nominal / 50 ? nominal : average;
 
@@ -170,7 +195,7 @@ bool MpegStream::open(const QString& path)
         // file) makes libmpg123 drop gapless decoding altogether, shifting
         // the whole timeline. Reopened without the scan, it keeps trimming
         // the start and simply runs out of data before the promised end.
-        if (frames < taggedFrames && !d->openHandle(localPath)) {
+        if (frames < taggedFrames && !d->openHandle()) {
             close();
             return false;
         }
@@ -185,6 +210,8 @@ bool MpegStream::open(const QString& path)
 void MpegStream::close()
 {
     d->handle.reset();
+    d->index.clear();
+    d->indexStep = 0;
     d->facts = {};
     d->startOffset = 0;
     d->position = 0;
@@ -211,7 +238,13 @@ bool MpegStream::seekFrame(qint32 frame)
         d->ended = true;
         return true;
     }
-    if (mpg123_seek_frame(d->handle.get(), frame, SEEK_SET) < 0) {
+    // Frames wholly inside the trimmed start all begin at sample 0, where
+    // libmpg123 puts only frame 0 exactly.
+    const qint32 target = d->position == 0 ? 0 : frame;
+    // A fresh handle has its synthesis filter at the start's rotation.
+    if (!d->openHandle()
+        || mpg123_param2(d->handle.get(), MPG123_PREFRAMES, preFramesFor(target), 0.0) != MPG123_OK
+        || mpg123_seek_frame(d->handle.get(), target, SEEK_SET) < 0) {
         d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
         d->ended = true;
         return false;

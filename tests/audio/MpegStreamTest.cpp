@@ -42,6 +42,12 @@ private slots:
     void initTestCase();
     void factsAndDecode_data();
     void factsAndDecode();
+    void seekMatchesLinearDecode_data();
+    void seekMatchesLinearDecode();
+    void damagedInput_data();
+    void damagedInput();
+    void unreadableInput_data();
+    void unreadableInput();
 
 private:
     QString make(const QString& name, const QString& encoder, const QStringList& args, int rate,
@@ -141,6 +147,171 @@ void MpegStreamTest::factsAndDecode()
     QCOMPARE(decoded.size(), reference.size());
     QVERIFY(testmedia::maxDifference(decoded, reference) <= 1);
     QCOMPARE(stream.samplePosition(), f.totalSamples);
+}
+
+void MpegStreamTest::seekMatchesLinearDecode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+
+    // Low bit rates lean hardest on the bit reservoir of earlier frames.
+    QTest::newRow("cbr 32 gapless") << "seek32.mp3" << "lame" << QStringList{"-b", "32"} << 44100 << 2;
+    QTest::newRow("vbr no xing") << "seekvbr.mp3" << "lame" << QStringList{"-t", "-V", "6"} << 44100 << 2;
+    QTest::newRow("mpeg2.5 8 kbps") << "seek8.mp3" << "lame" << QStringList{"-b", "8"} << 8000 << 1;
+    QTest::newRow("layer2") << "seek.mp2" << "twolame" << QStringList{"-b", "128"} << 32000 << 2;
+}
+
+void MpegStreamTest::seekMatchesLinearDecode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, encoder);
+    QFETCH(QStringList, args);
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+
+    const QString path = make(name, encoder, args, rate, channels);
+    QVERIFY(!path.isEmpty());
+    MpegStream stream;
+    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    const std::vector<int16_t> linear = decodeAll(stream);
+    const belvor::StreamFacts f = stream.facts();
+    QVERIFY(f.frameCount > 31);
+
+    // Forward and backward jumps, frames inside the trimmed start, the last frame.
+    const qint32 targets[] = {f.frameCount / 2, 1, f.frameCount - 1, 0, 7, f.frameCount / 3, 30};
+    std::vector<int16_t> block(2000 * channels);
+    for (const qint32 frame : targets) {
+        QVERIFY(stream.seekFrame(frame));
+        const qint64 start = stream.frameStartSample(frame);
+        QCOMPARE(stream.samplePosition(), start);
+        QCOMPARE(stream.frameAtSample(stream.frameStartSample(frame) + 1) <= frame, true);
+        const qint64 got = stream.read(block.data(), 2000);
+        QCOMPARE(got, std::min<qint64>(2000, f.totalSamples - start));
+        const auto from = linear.begin() + start * channels;
+        QVERIFY2(std::equal(block.begin(), block.begin() + got * channels, from),
+                 qPrintable(QString("frame %1").arg(frame)));
+    }
+    QVERIFY(stream.seekFrame(f.frameCount));
+    QCOMPARE(stream.read(block.data(), 2000), qint64(0));
+}
+
+void MpegStreamTest::damagedInput_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("args");
+
+    // Cut off, the Info tag still promises the whole length: the start stays
+    // trimmed and the decode runs to the cut, as ffmpeg's does.
+    QTest::newRow("truncated with tag") << "truncate" << QStringList{"-b", "128"};
+    QTest::newRow("truncated vbr") << "truncate" << QStringList{"-V", "2"};
+    QTest::newRow("zero-filled tail") << "zeros" << QStringList{"-b", "128"};
+    QTest::newRow("zero-filled tail, no tag") << "zeros" << QStringList{"-t", "-b", "96"};
+    QTest::newRow("garbage in the middle") << "garbage" << QStringList{"-b", "128"};
+}
+
+// Damaged files decode as far as they can; what is decoded matches ffmpeg's
+// decode of the same damaged file where both get through it cleanly.
+void MpegStreamTest::damagedInput()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, args);
+
+    const QString path = m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".mp3");
+    QVERIFY(testmedia::makeMp3(path, 3.0, args));
+    const std::vector<int16_t> undamaged = testmedia::ffmpegDecode(path);
+    QVERIFY(!undamaged.empty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    if (damage == "truncate") {
+        QVERIFY(file.resize(size * 6 / 10));
+    } else if (damage == "zeros") {
+        QVERIFY(file.seek(size));
+        file.write(QByteArray(64 * 1024, '\0'));
+    } else {
+        QVERIFY(file.seek(size / 2));
+        file.write(QByteArray(3000, '\x5a'));
+    }
+    file.close();
+
+    MpegStream stream;
+    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    const std::vector<int16_t> decoded = decodeAll(stream);
+    QVERIFY(qint64(decoded.size()) <= stream.facts().totalSamples * 2);
+    if (damage == "zeros") {
+        // The zeros end the stream; its length is the undamaged file's.
+        QCOMPARE(qint64(decoded.size()), stream.facts().totalSamples * 2);
+        QCOMPARE(decoded.size(), undamaged.size());
+        QVERIFY(testmedia::maxDifference(decoded, undamaged) <= 1);
+        QVERIFY(stream.seekFrame(stream.facts().frameCount / 2));
+        return;
+    }
+    const std::vector<int16_t> reference = testmedia::ffmpegDecode(path);
+    QVERIFY(!reference.empty());
+    if (damage == "garbage") {
+        // Both resynchronise after the junk; the part before it is exact.
+        QVERIFY(decoded.size() > reference.size() / 2);
+        const std::vector<int16_t> head(decoded.begin(), decoded.begin() + decoded.size() / 3);
+        QVERIFY(testmedia::maxDifference(head, reference) <= 1);
+        return;
+    }
+    // ffmpeg also decodes the cut-off frame at the end from what is left of
+    // it; libmpg123 drops it. Before that the two agree sample for sample.
+    const size_t frameSamples = size_t(stream.facts().samplesPerFrame) * 2;
+    QVERIFY(reference.size() == decoded.size() || reference.size() == decoded.size() + frameSamples);
+    QVERIFY(testmedia::maxDifference(decoded, reference) <= 1);
+}
+
+void MpegStreamTest::unreadableInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QByteArray noise(200000, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    QTest::newRow("missing") << "missing.mp3" << QByteArray();
+    QTest::newRow("empty") << "empty.mp3" << QByteArray("");
+    QTest::newRow("text") << "text.mp3" << QByteArray("This is not MPEG audio at all.\n").repeated(100);
+    QTest::newRow("random bytes") << "random.mp3" << noise;
+    QTest::newRow("folder") << "" << QByteArray();
+}
+
+// No crash and no hang; where nothing can be read the facts are all 0.
+void MpegStreamTest::unreadableInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+
+    const QString path = name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MpegStream stream;
+    if (!stream.open(path)) {
+        QVERIFY(!stream.errorString().isEmpty());
+        QCOMPARE(stream.facts().frameCount, 0);
+        QCOMPARE(stream.facts().sampleRate, 0);
+        QCOMPARE(stream.facts().bitRate, 0);
+        QCOMPARE(stream.facts().msPerFrame, 0.0f);
+        int16_t block[4096];
+        QCOMPARE(stream.read(block, 1024), qint64(0));
+        QVERIFY(!stream.seekFrame(3));
+        return;
+    }
+    // Random bytes may hold something that passes for frames; it decodes
+    // without harm.
+    QVERIFY(name == "random.mp3");
+    const std::vector<int16_t> decoded = decodeAll(stream);
+    QVERIFY(qint64(decoded.size()) <= stream.facts().totalSamples * stream.facts().channels);
 }
 
 QTEST_GUILESS_MAIN(MpegStreamTest)
