@@ -1,0 +1,322 @@
+#include "Decoder.h"
+#include "EndProgram.h"
+#include "MainWindow.h"
+#include "PlayerController.h"
+#include "PlayerTestSupport.h"
+#include "ProgramState.h"
+#include "SelectionSlider.h"
+#include "StreamFactsFormat.h"
+#include "TestMedia.h"
+#include "Tips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace belvor;
+using playertest::flags;
+using playertest::typeInto;
+using Label = PlayerControls::Label;
+
+// The main window's controls, their start state, and the commands' enabled
+// flags as the commands move them, with the real decoder behind them.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void controlPlaces_data();
+    void controlPlaces();
+    void hiddenCommands_data();
+    void hiddenCommands();
+    void startState();
+    void firstWatchTickSwitchesItselfOff();
+    void flagsAfterCommands_data();
+    void flagsAfterCommands();
+    void exitEndsTheProgram();
+    void segmentDisplay_data();
+    void segmentDisplay();
+
+private:
+    void runStep(const QString& step);
+
+    QTemporaryDir m_dir;
+    QString m_song;
+    playertest::ScriptedDialogs m_dialogs;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_song = m_dir.filePath("Song.mp3");
+    QVERIFY(testmedia::makeMp3(m_song, 3.0, {"-b", "128"}));
+}
+
+void MainWindowTest::init() {
+    programState() = {};
+    programState().JumpFrames = 100;
+    m_dialogs = {};
+    userDialogs().setStandIn(&m_dialogs);
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void MainWindowTest::cleanup() {
+    m_window.reset();
+    userDialogs().setStandIn(nullptr);
+    setEndProgramHandler({});
+}
+
+void MainWindowTest::window() {
+    QCOMPARE(m_window->objectName(), QString("Belvor"));
+    QCOMPARE(m_window->size(), QSize(493, 236));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+    // A plain window, not a tool window: it keeps its taskbar button.
+    QCOMPARE(m_window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QCOMPARE(m_window->windowTitle(), QString("Osmarin Belvor V1.01"));
+    QCOMPARE(m_window->findChild<QObject*>("MP"), static_cast<QObject*>(&m_window->decoder()));
+}
+
+void MainWindowTest::controlPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");  // pixels = twips / 15
+    QTest::addColumn<bool>("autoSize");  // only the top-left corner is fixed
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("MName") << "MName" << QRect(108, 35, 134, 12) << true << "";
+    QTest::newRow("ShDao") << "ShDao" << QRect(108, 51, 134, 12) << true << "";
+    QTest::newRow("Zheng") << "Zheng" << QRect(108, 69, 134, 12) << true << "";
+    QTest::newRow("Caiyin") << "Caiyin" << QRect(108, 84, 134, 12) << true << "";
+    QTest::newRow("BitS") << "BitS" << QRect(108, 101, 134, 12) << true << "";
+    QTest::newRow("Text1") << "Text1" << QRect(338, 47, 59, 12) << false << "起始帧";
+    QTest::newRow("Text2") << "Text2" << QRect(337, 65, 61, 12) << false << "结束帧";
+    QTest::newRow("DangQian(0)") << "DangQian(0)" << QRect(87, 141, 64, 13) << true << "";
+    QTest::newRow("DangQian(1)") << "DangQian(1)" << QRect(166, 141, 52, 13) << true << "";
+    QTest::newRow("jieduan(0)") << "jieduan(0)" << QRect(314, 141, 64, 15) << false << "";
+    QTest::newRow("jieduan(1)") << "jieduan(1)" << QRect(394, 141, 64, 15) << false << "";
+    QTest::newRow("Sder") << "Sder" << QRect(28, 161, 451, 19) << false
+                          << "拖放滑动块可快进或回退";
+    QTest::newRow("Label2") << "Label2" << QRect(285, 186, 196, 12) << true << "";
+}
+
+void MainWindowTest::controlPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(bool, autoSize);
+    QFETCH(QString, toolTip);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QVERIFY(control->isVisible());
+    if (autoSize)
+        QCOMPARE(control->pos(), place.topLeft());
+    else
+        QCOMPARE(control->geometry(), place);
+    if (!toolTip.isEmpty())
+        QCOMPARE(control->toolTip(), toolTip);
+}
+
+void MainWindowTest::hiddenCommands_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("play") << 0 << "播放键" << false;
+    QTest::newRow("pause") << 1 << "暂停" << false;
+    QTest::newRow("stop") << 2 << "停止" << false;
+    QTest::newRow("exit") << 3 << "退出" << true;
+    QTest::newRow("convert") << 4 << "转换到WAV文件" << false;
+    QTest::newRow("open") << 5 << "打开" << true;
+    QTest::newRow("preview") << 6 << "试听" << false;
+    QTest::newRow("forward") << 7 << "前进100帧" << true;
+    QTest::newRow("back") << 8 << "倒退100帧" << true;
+}
+
+void MainWindowTest::hiddenCommands() {
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    auto* button = m_window->findChild<QPushButton*>(QString("Command1(%1)").arg(index));
+    QVERIFY(button);
+    QCOMPARE(button, m_window->commandButton(index));
+    QVERIFY(!button->isVisible());
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(m_window->commandEnabled(index), enabled);
+}
+
+void MainWindowTest::startState() {
+    auto* playSong = m_window->findChild<QLabel*>("PlaySong");
+    auto* yin = m_window->findChild<QLabel*>("Yin");
+    QVERIFY(playSong && yin);
+    QVERIFY(!playSong->isVisible() && !yin->isVisible());
+    QCOMPARE(playSong->text(), QString());
+    QCOMPARE(yin->text(), QString("\""));
+
+    for (auto* box : {m_window->startFrameBox(), m_window->endFrameBox()}) {
+        QCOMPARE(box->text(), QString("0"));
+        QVERIFY(!box->hasFrame());
+        QCOMPARE(box->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+    for (const char* name : {"MName", "ShDao", "Zheng", "Caiyin", "BitS"}) {
+        auto* label = m_window->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+        QVERIFY(!label->autoFillBackground());
+    }
+    SelectionSlider* sder = m_window->slider();
+    QCOMPARE(sder->objectName(), QString("Sder"));
+    QCOMPARE(sder->minimum(), 0);
+    QCOMPARE(sder->maximum(), 500);
+    QCOMPARE(sder->value(), 0);
+    QCOMPARE(sder->singleStep(), 1);
+    QCOMPARE(sder->pageStep(), 5);
+    QCOMPARE(sder->tickPosition(), QSlider::NoTicks);
+    QVERIFY(sder->isEnabled());
+}
+
+void MainWindowTest::firstWatchTickSwitchesItselfOff() {
+    QTimer* timer = m_window->watchTimer();
+    QCOMPARE(timer->objectName(), QString("Timer1"));
+    QCOMPARE(timer->interval(), 50);
+    QVERIFY(timer->isActive());
+    // 0 > 0 - 30: the first tick stops the idle decoder and the watch.
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 1000);
+    QCOMPARE(flags(*m_window), QString("000101011|1"));
+}
+
+// Steps: a command name runs that command through its hidden button's
+// click(); "down"/"up" press and release the mouse on the slider; "cancel"
+// cancels the open dialog.
+void MainWindowTest::runStep(const QString& step) {
+    static const QStringList commands{"play", "pause", "stop", "exit", "convert",
+                                      "open", "preview", "forward", "back"};
+    SelectionSlider* sder = m_window->slider();
+    const QPoint middle = sder->rect().center();
+    if (step == "open") {
+        m_dialogs.openAnswers = {m_song};
+    } else if (step == "convert") {
+        m_dialogs.inputAnswers = {m_dir.filePath(QString("flags-%1").arg(m_dialogs.inputs.size()))};
+    } else if (step == "down") {
+        QTest::mousePress(sder, Qt::LeftButton, {}, middle);
+        return;
+    } else if (step == "up") {
+        QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
+        return;
+    } else if (step == "cancel") {
+        m_window->runCommand(PlayerController::Open);
+        return;
+    }
+    const int index = commands.indexOf(step);
+    QVERIFY2(index >= 0, qPrintable(step));
+    // The hidden buttons are pressed the way the image buttons use them.
+    QVERIFY(m_window->commandEnabled(index));
+    m_window->commandButton(index)->click();
+}
+
+void MainWindowTest::flagsAfterCommands_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");  // Command1(0..8) | Sder
+
+    QTest::newRow("window opens") << QStringList{} << "000101011|1";
+    QTest::newRow("open cancelled") << QStringList{"cancel"} << "000101011|1";
+    QTest::newRow("open") << QStringList{"open"} << "111101011|1";
+    QTest::newRow("open, cancelled open") << QStringList{"open", "cancel"} << "111101011|1";
+    QTest::newRow("pause") << QStringList{"open", "pause"} << "011101011|1";
+    QTest::newRow("pause, resume") << QStringList{"open", "pause", "pause"} << "111101011|1";
+    QTest::newRow("stop") << QStringList{"open", "stop"} << "101111111|0";
+    QTest::newRow("stop while paused") << QStringList{"open", "pause", "stop"} << "101111111|0";
+    QTest::newRow("play after stop") << QStringList{"open", "stop", "play"} << "111101011|1";
+    QTest::newRow("play while playing") << QStringList{"open", "play"} << "111101011|1";
+    QTest::newRow("preview") << QStringList{"open", "stop", "preview"} << "101111111|0";
+    QTest::newRow("convert") << QStringList{"open", "stop", "convert"} << "101111111|0";
+    QTest::newRow("jumps") << QStringList{"open", "forward", "back"} << "111101011|1";
+    QTest::newRow("jumps before a file") << QStringList{"forward", "back"} << "000101011|1";
+    QTest::newRow("slider held") << QStringList{"open", "down"} << "011101011|1";
+    QTest::newRow("slider released") << QStringList{"open", "down", "up"} << "111101011|1";
+    // The hidden pause button is disabled: the slider's press does nothing.
+    QTest::newRow("slider before a file") << QStringList{"down"} << "000101011|1";
+    QTest::newRow("slider click before a file") << QStringList{"down", "up"} << "000101011|1";
+    QTest::newRow("slider after pause")
+        << QStringList{"open", "pause", "down"} << "111101011|1";
+}
+
+void MainWindowTest::flagsAfterCommands() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    for (const QString& step : steps) {
+        runStep(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(flags(*m_window), expected);
+    if (steps.contains("open") && !steps.contains("cancel"))
+        QCOMPARE(m_window->playSongLabel()->text(), m_song);
+}
+
+void MainWindowTest::exitEndsTheProgram() {
+    int ends = 0;
+    setEndProgramHandler([&ends] { ++ends; });
+    m_window->commandButton(PlayerController::Exit)->click();
+    QCOMPARE(ends, 1);
+}
+
+void MainWindowTest::segmentDisplay_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("frames");   // jieduan(0)
+    QTest::addColumn<QString>("seconds");  // jieduan(1)
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+
+    // The end is typed first, then the start, after a segment of 10..20
+    // frames: what a bad text leaves alone keeps the last good values.
+    QTest::newRow("whole frames") << "50" << "150" << "100" << "2.61" << 50 << 100;
+    QTest::newRow("half a frame") << "1.5" << "100" << "98.5" << "2.57" << 2 << 98;
+    QTest::newRow("half rounds to even") << "0" << "2.5" << "2.5" << "0.07" << 0 << 2;
+    QTest::newRow("end before start") << "200" << "100" << "-100" << "-2.61" << 200 << -100;
+    QTest::newRow("start no number") << "abc" << "100" << "90" << "2.35" << 10 << 90;
+    QTest::newRow("end no number") << "7" << "x" << "10" << "0.26" << 7 << 10;
+    QTest::newRow("end empty") << "7" << "" << "10" << "0.26" << 7 << 10;
+    // Typing passes "1e1" (10) on the way: the selection keeps 10..100.
+    QTest::newRow("start huge") << "1e12" << "100" << "-999999999900" << "-26122449872.27"
+                                << 10 << 90;
+}
+
+void MainWindowTest::segmentDisplay() {
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, frames);
+    QFETCH(QString, seconds);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    // A file at 44.1 kHz gives the decoder its 26.12 ms per frame.
+    playertest::openThroughDialog(*m_window, m_dialogs, m_song);
+    typeInto(m_window->startFrameBox(), "10");
+    typeInto(m_window->endFrameBox(), "20");
+    QCOMPARE(m_window->label(Label::SegmentFrames)->text(), QString("10"));
+
+    typeInto(m_window->endFrameBox(), end);
+    QCOMPARE(tipText(), QString("设置结束帧。"));
+    typeInto(m_window->startFrameBox(), start);
+    QCOMPARE(tipText(), QString("设置起始帧。"));
+
+    QCOMPARE(m_window->label(Label::SegmentFrames)->text(), frames);
+    QCOMPARE(m_window->label(Label::SegmentSeconds)->text(), seconds);
+    QCOMPARE(m_window->slider()->selStart(), selStart);
+    QCOMPARE(m_window->slider()->selLength(), selLength);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
