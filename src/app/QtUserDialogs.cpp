@@ -9,9 +9,13 @@ namespace belvor {
 
 namespace {
 
-QWidget* parentOf(QObject* owner) { return qobject_cast<QWidget*>(owner); }
+QWidget* parentOf(QObject* owner) {
+    return qobject_cast<QWidget*>(owner);
+}
 
-QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString applicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
 
 } // namespace
 
@@ -31,8 +35,8 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
                              const QString& defaultText) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parentOf(owner), title.isEmpty() ? applicationTitle() : title,
-                              prompt, QLineEdit::Normal, defaultText, &ok);
+        QInputDialog::getText(parentOf(owner), title.isEmpty() ? applicationTitle() : title, prompt,
+                              QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 

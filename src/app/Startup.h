@@ -36,8 +36,8 @@ public:
 };
 
 struct StartupInput {
-    QString programFolder;   // QCoreApplication::applicationDirPath()
-    QStringList arguments;   // without the program itself
+    QString programFolder; // QCoreApplication::applicationDirPath()
+    QStringList arguments; // without the program itself
     qreal logicalDpi = 96;
 };
 

@@ -74,8 +74,10 @@ bool isUtf8Text(const QByteArray& bytes) {
         std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
     if (!beyondAscii)
         return false;
+    // Decoding is what sets the error flag; overlong forms, surrogates and a
+    // sequence cut off at the end all count as errors.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 

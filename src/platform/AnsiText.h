@@ -11,7 +11,7 @@ namespace belvor {
 // glibc's iconv, since Qt as Debian builds it has no GBK codec.
 struct AnsiText {
     QString text;
-    bool utf8 = false;   // the bytes were UTF-8 (and should be written as such)
+    bool utf8 = false; // the bytes were UTF-8 (and should be written as such)
 };
 
 // Bytes that GBK does not define become U+FFFD.

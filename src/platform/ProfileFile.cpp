@@ -69,7 +69,7 @@ struct Entry {
     enum class Kind { Blank, Section, Key };
     Kind kind = Kind::Blank;
     QString name;
-    std::optional<QString> value;   // none for a key line without '='
+    std::optional<QString> value; // none for a key line without '='
 };
 
 Entry parse(const Document& doc, std::size_t index) {
@@ -97,9 +97,9 @@ bool sameName(const QString& a, const QString& b) {
 
 // Where a key stands: only the first section of the name counts.
 struct Place {
-    std::optional<std::size_t> section;   // the section's header line
-    std::optional<std::size_t> key;       // the key's line
-    std::size_t lastInSection = 0;        // the section's last non-blank line
+    std::optional<std::size_t> section; // the section's header line
+    std::optional<std::size_t> key;     // the key's line
+    std::size_t lastInSection = 0;      // the section's last non-blank line
     std::optional<QString> value;
 };
 
@@ -157,6 +157,28 @@ bool holdsLineBreak(const QString& text) {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
 }
 
+// The document's bytes with the key's line replaced or added.
+QByteArray withEntry(const Document& doc, const QString& section, const QString& key,
+                     const QString& value) {
+    static const QByteArray eol = QByteArrayLiteral("\r\n");
+    const QByteArray& bytes = doc.bytes;
+    const QByteArray entry = encodeAnsiText(key + u'=' + value, doc.utf8) + eol;
+    const Place place = locate(doc, section, key);
+    if (place.key) {
+        const Line& line = doc.lines[*place.key];
+        return bytes.left(line.begin) + entry + bytes.mid(line.next);
+    }
+    if (place.section) {
+        const Line& line = doc.lines[place.lastInSection];
+        const bool ended = bytes.at(line.next - 1) == '\n';
+        return bytes.left(line.next) + (ended ? QByteArray() : eol) + entry + bytes.mid(line.next);
+    }
+    QByteArray out = bytes;
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += eol;
+    return out + encodeAnsiText(u'[' + section + u']', doc.utf8) + eol + entry;
+}
+
 } // namespace
 
 QString readString(const QString& path, const QString& section, const QString& key,
@@ -191,33 +213,17 @@ bool writeString(const QString& path, const QString& section, const QString& key
     std::optional<Document> doc = load(path, error);
     if (!doc)
         return false;
-    if (!doc->utf8 && !gbkHolds(sectionName + keyName + value)) {
-        // Rather than lose characters, the file moves to UTF-8 with every
-        // line's text kept; that needs the old bytes to be clean GBK.
+    QByteArray out = withEntry(*doc, sectionName, keyName, value);
+    // GBK that cannot hold the new text, or whose bytes would read back as
+    // UTF-8, would give another text on the next read. The file then moves
+    // to UTF-8 with every line's text kept, which needs clean GBK bytes.
+    if (!doc->utf8 && (!gbkHolds(sectionName + keyName + value) || isUtf8Text(out))) {
         const QString all = decodeAnsiBytes(doc->bytes, false);
         if (encodeAnsiText(all, false) != doc->bytes)
             return fail(QStringLiteral("The text cannot be stored in the file's encoding"));
         doc = makeDocument(all.toUtf8());
         doc->utf8 = true;
-    }
-
-    static const QByteArray eol = QByteArrayLiteral("\r\n");
-    const QByteArray& bytes = doc->bytes;
-    const QByteArray entry = encodeAnsiText(keyName + u'=' + value, doc->utf8) + eol;
-    const Place place = locate(*doc, sectionName, keyName);
-    QByteArray out;
-    if (place.key) {
-        const Line& line = doc->lines[*place.key];
-        out = bytes.left(line.begin) + entry + bytes.mid(line.next);
-    } else if (place.section) {
-        const Line& line = doc->lines[place.lastInSection];
-        const bool ended = bytes.at(line.next - 1) == '\n';
-        out = bytes.left(line.next) + (ended ? QByteArray() : eol) + entry + bytes.mid(line.next);
-    } else {
-        out = bytes;
-        if (!out.isEmpty() && !out.endsWith('\n'))
-            out += eol;
-        out += encodeAnsiText(u'[' + sectionName + u']', doc->utf8) + eol + entry;
+        out = withEntry(*doc, sectionName, keyName, value);
     }
 
     QSaveFile file(path);

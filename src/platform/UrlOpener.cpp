@@ -9,6 +9,8 @@ ServiceSlot<UrlOpener>& urlOpener() {
     return slot;
 }
 
+// Addresses are parsed tolerantly (a blank or a Chinese character in a
+// path is encoded, as a browser would); they never reach a shell.
 QUrl openableAddress(const QString& address) {
     const QString text = address.trimmed();
     static const QRegularExpression schemePrefix(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
@@ -16,11 +18,11 @@ QUrl openableAddress(const QString& address) {
     const QString name = scheme.captured(1).toLower();
 
     if (name == u"http" || name == u"https" || name == u"ftp") {
-        const QUrl url(text, QUrl::StrictMode);
+        const QUrl url(text, QUrl::TolerantMode);
         return url.isValid() && !url.host().isEmpty() ? url : QUrl();
     }
     if (name == u"mailto") {
-        const QUrl url(text, QUrl::StrictMode);
+        const QUrl url(text, QUrl::TolerantMode);
         return url.isValid() && url.host().isEmpty() && url.path().contains(u'@') ? url : QUrl();
     }
     // Without a scheme only a host name is taken, as in "www.example.com" or
@@ -29,7 +31,7 @@ QUrl openableAddress(const QString& address) {
     // fail as host names.
     if (text.isEmpty() || !text.front().isLetterOrNumber())
         return {};
-    const QUrl url(QStringLiteral("http://") + text, QUrl::StrictMode);
+    const QUrl url(QStringLiteral("http://") + text, QUrl::TolerantMode);
     if (!url.isValid() || !url.host().contains(u'.') || !url.userInfo().isEmpty())
         return {};
     return url;

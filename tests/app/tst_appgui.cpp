@@ -118,9 +118,10 @@ void TestAppGui::question() {
             QCOMPARE(box->icon(), QMessageBox::Warning);
             box->button(button)->click();
         });
-        const UserDialogs::Answer answer = QtUserDialogs().question(nullptr, QStringLiteral("删除?"));
-        QCOMPARE(answer, button == QMessageBox::Yes ? UserDialogs::Answer::Yes
-                                                    : UserDialogs::Answer::No);
+        const UserDialogs::Answer answer =
+            QtUserDialogs().question(nullptr, QStringLiteral("删除?"));
+        QCOMPARE(answer,
+                 button == QMessageBox::Yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
     }
 }
 
@@ -129,12 +130,12 @@ void TestAppGui::input_data() {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("expectedTitle");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("ok with title") << QStringLiteral("名称") << true << QStringLiteral("名称")
-                                   << QStringLiteral("typed");
-    QTest::newRow("ok without title") << QString() << true << QStringLiteral("Belvor")
-                                      << QStringLiteral("typed");
-    QTest::newRow("cancel answers empty") << QString() << false << QStringLiteral("Belvor")
-                                          << QString();
+    QTest::newRow("ok with title")
+        << QStringLiteral("名称") << true << QStringLiteral("名称") << QStringLiteral("typed");
+    QTest::newRow("ok without title")
+        << QString() << true << QStringLiteral("Belvor") << QStringLiteral("typed");
+    QTest::newRow("cancel answers empty")
+        << QString() << false << QStringLiteral("Belvor") << QString();
 }
 
 void TestAppGui::input() {
@@ -209,8 +210,7 @@ void TestAppGui::folder() {
         box->selectFile(m_dir.path());
         static_cast<QDialog*>(box)->accept();
     });
-    QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("选择驱动器或文件夹: ")),
-             m_dir.path());
+    QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("选择驱动器或文件夹: ")), m_dir.path());
     QCOMPARE(title, QStringLiteral("选择驱动器或文件夹: "));
 
     answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });

@@ -68,7 +68,7 @@ void TestNumericReading::reading() {
 // A user's locale with a decimal comma must not change how files read.
 void TestNumericReading::independentOfLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");   // where installed
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // where installed
     QCOMPARE(numericReading(QStringLiteral("13.5")), std::optional<qint32>(14));
     QCOMPARE(numericReading(QStringLiteral("13,5")), std::optional<qint32>(13));
     QCOMPARE(numericReading(QStringLiteral("1.000")), std::optional<qint32>(1));

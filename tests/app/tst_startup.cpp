@@ -107,7 +107,7 @@ void TestStartup::cleanup() {
 }
 
 void TestStartup::settings_data() {
-    QTest::addColumn<QByteArray>("ini");   // empty: no Bvr.ini
+    QTest::addColumn<QByteArray>("ini"); // empty: no Bvr.ini
     QTest::addColumn<QString>("outputDir");
     QTest::addColumn<int>("jump");
     QTest::addColumn<int>("noTips");
@@ -117,16 +117,17 @@ void TestStartup::settings_data() {
     QTest::newRow("all keys")
         << QByteArray("[Setting]\r\nJump=120\r\nStart=1\r\nAddCommand=1\r\nCtoMenu=/music/out\r\n")
         << "/music/out" << 120 << 1;
-    QTest::newRow("jump with trailing letters") << QByteArray("[Setting]\r\nJump=12abc\r\n") << ""
-                                                << 12 << 0;
-    QTest::newRow("halves to even") << QByteArray("[Setting]\r\nJump=13.5\r\nStart=12.5\r\n")
-                                    << "" << 14 << 12;
+    QTest::newRow("jump with trailing letters")
+        << QByteArray("[Setting]\r\nJump=12abc\r\n") << "" << 12 << 0;
+    QTest::newRow("halves to even")
+        << QByteArray("[Setting]\r\nJump=13.5\r\nStart=12.5\r\n") << "" << 14 << 12;
     QTest::newRow("start 2") << QByteArray("[Setting]\r\nStart=2\r\n") << "" << 0 << 2;
     QTest::newRow("out of range leaves fields")
         << QByteArray("[Setting]\r\nJump=2147483648\r\nStart=-1e12\r\n") << "" << 77 << 77;
     QTest::newRow("empty values") << QByteArray("[Setting]\r\nJump=\r\nStart=\r\nCtoMenu=\r\n")
                                   << "" << 0 << 0;
-    QTest::newRow("gbk folder") << encodeAnsiText(QStringLiteral("[Setting]\r\nCtoMenu=/音乐/转换\r\n"), false)
+    QTest::newRow("gbk folder") << encodeAnsiText(
+                                       QStringLiteral("[Setting]\r\nCtoMenu=/音乐/转换\r\n"), false)
                                 << QStringLiteral("/音乐/转换") << 0 << 0;
     QTest::newRow("utf8 folder") << QStringLiteral("[Setting]\r\nCtoMenu=/音乐/转换\r\n").toUtf8()
                                  << QStringLiteral("/音乐/转换") << 0 << 0;
@@ -163,11 +164,10 @@ void TestStartup::readIniCutsAt255Bytes() {
     ProgramState state;
     state.IniPath = programFolder() + QStringLiteral("/Bvr.ini");
     state.JumpFrames = 5;
-    const QString chinese(200, QChar(0x97F3));   // two bytes each in GBK
-    QVERIFY(writeFile(state.IniPath,
-                      encodeAnsiText("[Setting]\r\nCtoMenu=" + chinese + "\r\nJump=" +
-                                         QString(300, u'1') + "\r\n",
-                                     false)));
+    const QString chinese(200, QChar(0x97F3)); // two bytes each in GBK
+    QVERIFY(writeFile(state.IniPath, encodeAnsiText("[Setting]\r\nCtoMenu=" + chinese +
+                                                        "\r\nJump=" + QString(300, u'1') + "\r\n",
+                                                    false)));
     readStartupSettings(state);
     QCOMPARE(state.OutputDir, chinese.left(127));
     // 255 ones: far beyond 32 bits, so the field stays as it was.
@@ -178,7 +178,7 @@ void TestStartup::readIniCutsAt255Bytes() {
     QCOMPARE(state.IniBuffer, QString(255, u'1'));
     state.IniKey = QStringLiteral("Missing");
     ReadINI(state);
-    QCOMPARE(state.IniBuffer, QString());   // the default " ", its blank dropped
+    QCOMPARE(state.IniBuffer, QString()); // the default " ", its blank dropped
 }
 
 void TestStartup::windowChoice_data() {
@@ -224,19 +224,19 @@ void TestStartup::sequence_data() {
 
     const QStringList mainAndTips = {"skin", "prepare", "main", "tips"};
     const QString song = m_dir.filePath(QStringLiteral("My Song.mp3"));
-    QTest::newRow("no arguments, no settings") << QByteArray() << QStringList() << ""
-                                               << mainAndTips;
+    QTest::newRow("no arguments, no settings")
+        << QByteArray() << QStringList() << "" << mainAndTips;
     QTest::newRow("tips switched off") << QByteArray("[Setting]\r\nStart=1\r\n") << QStringList()
                                        << "" << QStringList{"skin", "prepare", "main"};
-    QTest::newRow("start 2 shows tips") << QByteArray("[Setting]\r\nStart=2\r\n") << QStringList()
-                                        << "" << mainAndTips;
+    QTest::newRow("start 2 shows tips")
+        << QByteArray("[Setting]\r\nStart=2\r\n") << QStringList() << "" << mainAndTips;
     QTest::newRow("file with blanks converts")
         << QByteArray("[Setting]\r\nStart=1\r\n") << QStringList{song} << song
         << QStringList{"skin", "prepare", "conversion"};
     QTest::newRow("missing file opens main window")
         << QByteArray() << QStringList{song + "x"} << song + "x" << mainAndTips;
-    QTest::newRow("one-character argument") << QByteArray() << QStringList{"a"} << "a"
-                                            << mainAndTips;
+    QTest::newRow("one-character argument")
+        << QByteArray() << QStringList{"a"} << "a" << mainAndTips;
 }
 
 void TestStartup::sequence() {
@@ -269,7 +269,8 @@ void TestStartup::largeFontsEndBeforeAnythingElse() {
 
 void TestStartup::rootProgramFolder() {
     ProgramState state;
-    QVERIFY(runStartup({QStringLiteral("/"), {QStringLiteral("/dev/null")}, 96}, m_recorder, state));
+    QVERIFY(
+        runStartup({QStringLiteral("/"), {QStringLiteral("/dev/null")}, 96}, m_recorder, state));
     QCOMPARE(state.AppDir, QStringLiteral("/"));
     QCOMPARE(state.IniPath, QStringLiteral("/Bvr.ini"));
     QCOMPARE(state.CommandArg, QStringLiteral("/dev/null"));

@@ -24,20 +24,21 @@ void TestAnsiText::decode_data() {
 
     QTest::newRow("ascii is gbk") << QByteArray("Jump=12\r\n") << QStringLiteral("Jump=12\r\n")
                                   << false;
-    QTest::newRow("gbk chinese") << QByteArray("\xd7\xaa\xbb\xbb\xce\xaa" "Wav")
+    QTest::newRow("gbk chinese") << QByteArray("\xd7\xaa\xbb\xbb\xce\xaa"
+                                               "Wav")
                                  << QStringLiteral("转换为Wav") << false;
-    QTest::newRow("utf8 chinese") << QByteArray("\xe8\xbd\xac\xe6\x8d\xa2") << QStringLiteral("转换")
-                                  << true;
+    QTest::newRow("utf8 chinese") << QByteArray("\xe8\xbd\xac\xe6\x8d\xa2")
+                                  << QStringLiteral("转换") << true;
     QTest::newRow("gbk euro 0x80") << QByteArray("\x80") << QStringLiteral("€") << false;
     // Bytes that are neither valid UTF-8 nor GBK: each bad byte is marked, the
     // rest of the text survives.
-    QTest::newRow("invalid lead byte") << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb")
-                                       << false;
-    QTest::newRow("cut-off gbk pair at end") << QByteArray("ab\xd7") << QStringLiteral("ab\uFFFD")
-                                             << false;
+    QTest::newRow("invalid lead byte") << QByteArray("a\xff"
+                                                     "b")
+                                       << QStringLiteral("a\uFFFDb") << false;
+    QTest::newRow("cut-off gbk pair at end")
+        << QByteArray("ab\xd7") << QStringLiteral("ab\uFFFD") << false;
     // Overlong UTF-8 is not UTF-8; as GBK, C0 AF is a valid pair.
-    QTest::newRow("overlong utf8") << QByteArray("\xc0\xaf") << QStringLiteral("蜡")
-                                   << false;
+    QTest::newRow("overlong utf8") << QByteArray("\xc0\xaf") << QStringLiteral("蜡") << false;
     QTest::newRow("empty") << QByteArray() << QString() << false;
 }
 

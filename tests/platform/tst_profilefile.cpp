@@ -10,7 +10,9 @@ using namespace belvor;
 
 namespace {
 
-QByteArray gbk(const QString& text) { return encodeAnsiText(text, false); }
+QByteArray gbk(const QString& text) {
+    return encodeAnsiText(text, false);
+}
 
 } // namespace
 
@@ -64,54 +66,88 @@ void TestProfileFile::read_data() {
     QTest::addColumn<QString>("expected");
 
     const QByteArray settings = "[Setting]\r\nJump=12\r\nStart=1\r\nCtoMenu=/music\r\n";
-    QTest::newRow("plain") << settings << "Setting" << "Jump" << "12";
-    QTest::newRow("last key") << settings << "Setting" << "CtoMenu" << "/music";
-    QTest::newRow("names in any case") << settings << "SETTING" << "ctomenu" << "/music";
+    QTest::newRow("plain") << settings << "Setting"
+                           << "Jump"
+                           << "12";
+    QTest::newRow("last key") << settings << "Setting"
+                              << "CtoMenu"
+                              << "/music";
+    QTest::newRow("names in any case") << settings << "SETTING"
+                                       << "ctomenu"
+                                       << "/music";
     QTest::newRow("blanks around names and values")
-        << QByteArray("  [ Setting ]  \r\n \t Jump \t=  12 34 \t\r\n") << "Setting" << "Jump"
+        << QByteArray("  [ Setting ]  \r\n \t Jump \t=  12 34 \t\r\n") << "Setting"
+        << "Jump"
         << "12 34";
-    QTest::newRow("double quotes") << QByteArray("[Setting]\r\nCtoMenu=\" /a b \"\r\n")
-                                   << "Setting" << "CtoMenu" << " /a b ";
+    QTest::newRow("double quotes") << QByteArray("[Setting]\r\nCtoMenu=\" /a b \"\r\n") << "Setting"
+                                   << "CtoMenu"
+                                   << " /a b ";
     QTest::newRow("single quotes") << QByteArray("[Setting]\r\nCtoMenu='x'\r\n") << "Setting"
-                                   << "CtoMenu" << "x";
-    QTest::newRow("unmatched quotes kept") << QByteArray("[Setting]\r\nCtoMenu=\"x'\r\n")
-                                           << "Setting" << "CtoMenu" << "\"x'";
+                                   << "CtoMenu"
+                                   << "x";
+    QTest::newRow("unmatched quotes kept")
+        << QByteArray("[Setting]\r\nCtoMenu=\"x'\r\n") << "Setting"
+        << "CtoMenu"
+        << "\"x'";
     QTest::newRow("lone quote kept") << QByteArray("[Setting]\r\nCtoMenu=\"\r\n") << "Setting"
-                                     << "CtoMenu" << "\"";
-    QTest::newRow("equals sign in value") << QByteArray("[Setting]\r\nCtoMenu=a=b\r\n")
-                                          << "Setting" << "CtoMenu" << "a=b";
-    QTest::newRow("empty value is not the default") << QByteArray("[Setting]\r\nCtoMenu=\r\n")
-                                                    << "Setting" << "CtoMenu" << "";
-    QTest::newRow("missing key gives default") << settings << "Setting" << "AddCommand"
+                                     << "CtoMenu"
+                                     << "\"";
+    QTest::newRow("equals sign in value") << QByteArray("[Setting]\r\nCtoMenu=a=b\r\n") << "Setting"
+                                          << "CtoMenu"
+                                          << "a=b";
+    QTest::newRow("empty value is not the default")
+        << QByteArray("[Setting]\r\nCtoMenu=\r\n") << "Setting"
+        << "CtoMenu"
+        << "";
+    QTest::newRow("missing key gives default") << settings << "Setting"
+                                               << "AddCommand"
                                                << "default";
-    QTest::newRow("missing section") << settings << "Other" << "Jump" << "default";
+    QTest::newRow("missing section") << settings << "Other"
+                                     << "Jump"
+                                     << "default";
     QTest::newRow("key without equals sign") << QByteArray("[Setting]\r\nJump\r\n") << "Setting"
-                                             << "Jump" << "default";
-    QTest::newRow("key before any section") << QByteArray("Jump=5\r\n[Setting]\r\n")
-                                            << "Setting" << "Jump" << "default";
+                                             << "Jump"
+                                             << "default";
+    QTest::newRow("key before any section") << QByteArray("Jump=5\r\n[Setting]\r\n") << "Setting"
+                                            << "Jump"
+                                            << "default";
     QTest::newRow("key of another section")
-        << QByteArray("[Setting]\r\nStart=1\r\n[Other]\r\nJump=5\r\n") << "Setting" << "Jump"
+        << QByteArray("[Setting]\r\nStart=1\r\n[Other]\r\nJump=5\r\n") << "Setting"
+        << "Jump"
         << "default";
-    QTest::newRow("first section of a name") << QByteArray("[Setting]\r\n[setting]\r\nJump=5\r\n")
-                                             << "Setting" << "Jump" << "default";
-    QTest::newRow("first key of a name") << QByteArray("[Setting]\r\nJump=1\r\nJUMP=2\r\n")
-                                         << "Setting" << "Jump" << "1";
+    QTest::newRow("first section of a name")
+        << QByteArray("[Setting]\r\n[setting]\r\nJump=5\r\n") << "Setting"
+        << "Jump"
+        << "default";
+    QTest::newRow("first key of a name")
+        << QByteArray("[Setting]\r\nJump=1\r\nJUMP=2\r\n") << "Setting"
+        << "Jump"
+        << "1";
     QTest::newRow("comment is no key") << QByteArray("[Setting]\r\n;Jump=5\r\n") << "Setting"
-                                       << "Jump" << "default";
+                                       << "Jump"
+                                       << "default";
     QTest::newRow("LF line ends") << QByteArray("[Setting]\nJump=7\nStart=1") << "Setting"
-                                  << "Start" << "1";
+                                  << "Start"
+                                  << "1";
     QTest::newRow("gbk value") << gbk(QStringLiteral("[Setting]\r\nCtoMenu=/音乐/转换\r\n"))
-                               << "Setting" << "CtoMenu" << "/音乐/转换";
+                               << "Setting"
+                               << "CtoMenu"
+                               << "/音乐/转换";
     // 0x5D (']') is a trail byte in GBK; the header must still be read as text.
     QTest::newRow("gbk trail byte ]") << gbk(QStringLiteral("[设置]\r\nJump=3\r\n")) << "设置"
-                                      << "Jump" << "3";
-    QTest::newRow("gbk chinese key") << gbk(QStringLiteral("[Setting]\r\n路径=甲\r\n"))
-                                     << "Setting" << "路径" << "甲";
+                                      << "Jump"
+                                      << "3";
+    QTest::newRow("gbk chinese key") << gbk(QStringLiteral("[Setting]\r\n路径=甲\r\n")) << "Setting"
+                                     << "路径"
+                                     << "甲";
     QTest::newRow("utf8 value") << QStringLiteral("[Setting]\r\nCtoMenu=/音乐\r\n").toUtf8()
-                                << "Setting" << "CtoMenu" << "/音乐";
+                                << "Setting"
+                                << "CtoMenu"
+                                << "/音乐";
     QTest::newRow("utf8 with byte order mark")
         << QByteArray("\xef\xbb\xbf[Setting]\r\nCtoMenu=/\xe9\x9f\xb3\r\n") << "Setting"
-        << "CtoMenu" << "/音";
+        << "CtoMenu"
+        << "/音";
 }
 
 void TestProfileFile::read() {
@@ -137,15 +173,15 @@ void TestProfileFile::readCutToBufferSize_data() {
     QTest::addColumn<QString>("expected");
 
     const QString ascii = QString(300, u'x');
-    const QString chinese = QString(200, QChar(0x97F3));   // 音
+    const QString chinese = QString(200, QChar(0x97F3)); // 音
     QTest::newRow("ascii") << QByteArray("[S]\r\nK=" + ascii.toLatin1() + "\r\n")
                            << ascii.left(255);
     // Two bytes a character in GBK: 127 whole characters, not 127.5.
     QTest::newRow("gbk") << gbk("[S]\r\nK=" + chinese + "\r\n") << chinese.left(127);
     // Three bytes a character in UTF-8.
     QTest::newRow("utf8") << QString("[S]\r\nK=" + chinese + "\r\n").toUtf8() << chinese.left(85);
-    QTest::newRow("short value unchanged") << gbk(QStringLiteral("[S]\r\nK=音乐\r\n"))
-                                           << QStringLiteral("音乐");
+    QTest::newRow("short value unchanged")
+        << gbk(QStringLiteral("[S]\r\nK=音乐\r\n")) << QStringLiteral("音乐");
     QTest::newRow("default is cut too") << QByteArray("") << QString(255, u'd');
 }
 
@@ -163,47 +199,65 @@ void TestProfileFile::write_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("new file") << QByteArray() << "Setting" << "Jump" << "12"
-                              << QByteArray("[Setting]\r\nJump=12\r\n");
+    QTest::newRow("new file") << QByteArray() << "Setting"
+                              << "Jump"
+                              << "12" << QByteArray("[Setting]\r\nJump=12\r\n");
     // Odd spacing, LF-only lines, comments and other sections stay as they were.
     const QByteArray mixed = "; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\n  JUMP = 5  \r\n"
                              "Start=0\r\n\r\n[Tail]\nx=y";
     QTest::newRow("replace key in place")
-        << mixed << "Setting" << "Jump" << "12"
+        << mixed << "Setting"
+        << "Jump"
+        << "12"
         << QByteArray("; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\nJump=12\r\n"
                       "Start=0\r\n\r\n[Tail]\nx=y");
     QTest::newRow("add key after the section's last line")
-        << mixed << "Setting" << "CtoMenu" << "/music"
+        << mixed << "Setting"
+        << "CtoMenu"
+        << "/music"
         << QByteArray("; kept\n[Other]\nJump = 1\n\n[ setting ]  \r\n  JUMP = 5  \r\n"
                       "Start=0\r\nCtoMenu=/music\r\n\r\n[Tail]\nx=y");
     QTest::newRow("add section at the end of a file without final line end")
-        << mixed << "New" << "k" << "v"
-        << QByteArray(mixed + "\r\n[New]\r\nk=v\r\n");
+        << mixed << "New"
+        << "k"
+        << "v" << QByteArray(mixed + "\r\n[New]\r\nk=v\r\n");
     QTest::newRow("add key to last section without final line end")
-        << QByteArray("[Setting]\r\nJump=1") << "Setting" << "Start" << "1"
-        << QByteArray("[Setting]\r\nJump=1\r\nStart=1\r\n");
-    QTest::newRow("add key to empty section") << QByteArray("[Setting]\r\n[B]\r\n") << "Setting"
-                                              << "Jump" << "3"
-                                              << QByteArray("[Setting]\r\nJump=3\r\n[B]\r\n");
+        << QByteArray("[Setting]\r\nJump=1") << "Setting"
+        << "Start"
+        << "1" << QByteArray("[Setting]\r\nJump=1\r\nStart=1\r\n");
+    QTest::newRow("add key to empty section")
+        << QByteArray("[Setting]\r\n[B]\r\n") << "Setting"
+        << "Jump"
+        << "3" << QByteArray("[Setting]\r\nJump=3\r\n[B]\r\n");
     QTest::newRow("empty value") << QByteArray("[Setting]\r\nCtoMenu=/x\r\n") << "Setting"
-                                 << "CtoMenu" << ""
-                                 << QByteArray("[Setting]\r\nCtoMenu=\r\n");
+                                 << "CtoMenu"
+                                 << "" << QByteArray("[Setting]\r\nCtoMenu=\r\n");
     QTest::newRow("gbk file gets gbk value")
-        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nCtoMenu=/旧\r\n")) << "Setting" << "CtoMenu"
-        << QStringLiteral("/音乐")
+        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nCtoMenu=/旧\r\n")) << "Setting"
+        << "CtoMenu" << QStringLiteral("/音乐")
         << gbk(QStringLiteral("[Setting]\r\n;说明\r\nCtoMenu=/音乐\r\n"));
     QTest::newRow("new file with chinese is gbk")
-        << QByteArray() << "Setting" << "CtoMenu" << QStringLiteral("/音乐")
+        << QByteArray() << "Setting"
+        << "CtoMenu" << QStringLiteral("/音乐")
         << gbk(QStringLiteral("[Setting]\r\nCtoMenu=/音乐\r\n"));
     QTest::newRow("utf8 file stays utf8")
-        << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n").toUtf8() << "Setting" << "CtoMenu"
-        << QStringLiteral("/音乐")
+        << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n").toUtf8() << "Setting"
+        << "CtoMenu" << QStringLiteral("/音乐")
         << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\nCtoMenu=/音乐\r\n").toUtf8();
     // GBK cannot hold the text: rather than write '?', the file becomes UTF-8.
     QTest::newRow("text beyond gbk turns file to utf8")
-        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n")) << "Setting" << "CtoMenu"
-        << QStringLiteral("/Musik/Größe")
+        << gbk(QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\n")) << "Setting"
+        << "CtoMenu" << QStringLiteral("/Musik/Größe")
         << QStringLiteral("[Setting]\r\n;说明\r\nJump=1\r\nCtoMenu=/Musik/Größe\r\n").toUtf8();
+    // In GBK these are the bytes EF BF BD EF BF BD, which would read back as
+    // UTF-8 replacement characters.
+    QTest::newRow("gbk that would read as utf8 is written as utf8")
+        << QByteArray("[Setting]\r\n") << "Setting"
+        << "CtoMenu" << QStringLiteral("锟斤拷")
+        << QStringLiteral("[Setting]\r\nCtoMenu=锟斤拷\r\n").toUtf8();
+    QTest::newRow("text beyond gbk in a file of broken gbk")
+        << QByteArray("[Setting]\r\n;\xff\r\n") << "Setting"
+        << "CtoMenu" << QStringLiteral("😀") << QByteArray();
 }
 
 void TestProfileFile::write() {
@@ -215,6 +269,12 @@ void TestProfileFile::write() {
     if (!before.isEmpty())
         QVERIFY(!writeFixture(before).isEmpty());
     QString error;
+    if (after.isEmpty()) { // refused: the file stays as it was
+        QVERIFY(!profile::writeString(m_path, section, key, value, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(contents(), before);
+        return;
+    }
     QVERIFY2(profile::writeString(m_path, section, key, value, &error), qPrintable(error));
     QCOMPARE(contents(), after);
     QCOMPARE(profile::readString(m_path, section, key, "missing"), value);
@@ -233,10 +293,11 @@ void TestProfileFile::writeThenRead() {
     QFETCH(QByteArray, before);
     if (!before.isEmpty())
         QVERIFY(!writeFixture(before).isEmpty());
-    const QList<QPair<QString, QString>> keys = {{"Jump", "1000"},
-                                                 {"Start", "2"},
-                                                 {"AddCommand", "1"},
-                                                 {"CtoMenu", QStringLiteral("/home/用户/音乐 文件")}};
+    const QList<QPair<QString, QString>> keys = {
+        {"Jump", "1000"},
+        {"Start", "2"},
+        {"AddCommand", "1"},
+        {"CtoMenu", QStringLiteral("/home/用户/音乐 文件")}};
     for (const auto& [key, value] : keys)
         QVERIFY(profile::writeString(m_path, "Setting", key, value));
     for (const auto& [key, value] : keys)
@@ -248,15 +309,25 @@ void TestProfileFile::writeThenRead() {
 }
 
 void TestProfileFile::writeFailures_data() {
-    QTest::addColumn<QString>("where");   // relative to the test folder
+    QTest::addColumn<QString>("where"); // relative to the test folder
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("folder in the way") << "Folder.ini/" << "Jump" << "1";
-    QTest::newRow("missing parent folder") << "no/such/Bvr.ini" << "Jump" << "1";
+    QTest::newRow("folder in the way") << "Folder.ini/"
+                                       << "Jump"
+                                       << "1";
+    QTest::newRow("missing parent folder") << "no/such/Bvr.ini"
+                                           << "Jump"
+                                           << "1";
     // A line break would smuggle a line of its own into the file.
-    QTest::newRow("line break in value") << "Bvr.ini" << "CtoMenu" << "/a\r\nJump=999";
-    QTest::newRow("line break in key") << "Bvr.ini" << "Ju\nmp" << "1";
-    QTest::newRow("empty key") << "Bvr.ini" << " " << "1";
+    QTest::newRow("line break in value") << "Bvr.ini"
+                                         << "CtoMenu"
+                                         << "/a\r\nJump=999";
+    QTest::newRow("line break in key") << "Bvr.ini"
+                                       << "Ju\nmp"
+                                       << "1";
+    QTest::newRow("empty key") << "Bvr.ini"
+                               << " "
+                               << "1";
 }
 
 void TestProfileFile::writeFailures() {

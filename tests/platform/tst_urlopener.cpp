@@ -25,34 +25,59 @@ private slots:
 
 void TestUrlOpener::openable_data() {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("expected");   // empty: refused
+    QTest::addColumn<QString>("expected"); // empty: refused
 
-    QTest::newRow("http") << "http://www.example.com/a?b=1" << "http://www.example.com/a?b=1";
-    QTest::newRow("https") << "https://lame.sourceforge.io/" << "https://lame.sourceforge.io/";
-    QTest::newRow("ftp") << "ftp://ftp.example.org/pub/" << "ftp://ftp.example.org/pub/";
-    QTest::newRow("mailto") << "mailto:someone@example.com" << "mailto:someone@example.com";
-    QTest::newRow("scheme in capitals") << "HTTP://Example.com/" << "http://example.com/";
-    QTest::newRow("blanks around") << "  https://example.com/  " << "https://example.com/";
-    QTest::newRow("no scheme") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("http") << "http://www.example.com/a?b=1"
+                          << "http://www.example.com/a?b=1";
+    QTest::newRow("https") << "https://lame.sourceforge.io/"
+                           << "https://lame.sourceforge.io/";
+    QTest::newRow("ftp") << "ftp://ftp.example.org/pub/"
+                         << "ftp://ftp.example.org/pub/";
+    QTest::newRow("mailto") << "mailto:someone@example.com"
+                            << "mailto:someone@example.com";
+    QTest::newRow("scheme in capitals") << "HTTP://Example.com/"
+                                        << "http://example.com/";
+    QTest::newRow("blanks around") << "  https://example.com/  "
+                                   << "https://example.com/";
+    QTest::newRow("chinese host and path") << QStringLiteral("http://www.例子.com/音乐 文件.mp3")
+                                           << QStringLiteral("http://www.例子.com/音乐 文件.mp3");
+    QTest::newRow("no scheme") << "www.example.com"
+                               << "http://www.example.com";
     QTest::newRow("no scheme, port and path") << "www.example.com:8080/x"
                                               << "http://www.example.com:8080/x";
 
-    QTest::newRow("file") << "file:///etc/passwd" << "";
-    QTest::newRow("javascript") << "javascript:alert(1)" << "";
-    QTest::newRow("javascript as host and port") << "javascript:1" << "";
-    QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
-    QTest::newRow("shell string") << "; rm -rf /" << "";
-    QTest::newRow("shell string after host") << "www.example.com; rm -rf /" << "";
-    QTest::newRow("command substitution") << "$(xterm)" << "";
-    QTest::newRow("absolute path") << "/usr/bin/xterm" << "";
-    QTest::newRow("relative path") << "./belvor" << "";
-    QTest::newRow("word without dot") << "xterm" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("http without host") << "http:///etc/passwd" << "";
-    QTest::newRow("mailto without address") << "mailto:" << "";
-    QTest::newRow("smb") << "smb://server/share" << "";
-    QTest::newRow("option-like") << "--help" << "";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("javascript as host and port") << "javascript:1"
+                                                 << "";
+    QTest::newRow("data") << "data:text/html,<b>x</b>"
+                          << "";
+    QTest::newRow("shell string") << "; rm -rf /"
+                                  << "";
+    QTest::newRow("shell string after host") << "www.example.com; rm -rf /"
+                                             << "";
+    QTest::newRow("command substitution") << "$(xterm)"
+                                          << "";
+    QTest::newRow("absolute path") << "/usr/bin/xterm"
+                                   << "";
+    QTest::newRow("relative path") << "./belvor"
+                                   << "";
+    QTest::newRow("word without dot") << "xterm"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("http without host") << "http:///etc/passwd"
+                                       << "";
+    QTest::newRow("mailto without address") << "mailto:"
+                                            << "";
+    QTest::newRow("smb") << "smb://server/share"
+                         << "";
+    QTest::newRow("option-like") << "--help"
+                                 << "";
 }
 
 void TestUrlOpener::openable() {
@@ -74,8 +99,8 @@ void TestUrlOpener::openGoesThroughTheSlot() {
     QVERIFY(!openAddress(QStringLiteral("file:///etc/passwd")));
     QVERIFY(openAddress(QStringLiteral("mailto:a@example.com")));
     urlOpener().setStandIn(nullptr);
-    QCOMPARE(opener.opened, (QList<QUrl>{QUrl("http://www.example.com"),
-                                         QUrl("mailto:a@example.com")}));
+    QCOMPARE(opener.opened,
+             (QList<QUrl>{QUrl("http://www.example.com"), QUrl("mailto:a@example.com")}));
 }
 
 QTEST_GUILESS_MAIN(TestUrlOpener)
