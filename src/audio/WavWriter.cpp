@@ -36,14 +36,13 @@ private:
     int m_size = 0;
 };
 
-// Writes all of `bytes` at `offset`, or at the end when offset is -1. `done`
-// tells how much reached the file, also when it fails (errno says why).
+// Writes all of `bytes` at `offset`. `done` tells how much reached the file,
+// also when it fails (errno says why).
 bool writeFully(int fd, const unsigned char* bytes, size_t size, off_t offset, size_t* done)
 {
     *done = 0;
     while (*done < size) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes + *done, size - *done)
-                                     : ::pwrite(fd, bytes + *done, size - *done, offset + off_t(*done));
+        const ssize_t n = ::pwrite(fd, bytes + *done, size - *done, offset + off_t(*done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -143,13 +142,12 @@ bool WavWriter::write(const int16_t* samples, qint64 sampleFrames)
         raw = little.data();
     }
     size_t done = 0;
-    const bool written = writeFully(m_fd, raw, size_t(bytes), -1, &done);
+    const bool written = writeFully(m_fd, raw, size_t(bytes), off_t(headerBytes + m_dataBytes), &done);
     const int writeError = errno;
     const quint64 whole = done / blockAlign * blockAlign;
     if (whole != done) {
         // A partial sample frame is cut off so data and header agree.
-        if (::ftruncate(m_fd, off_t(headerBytes + m_dataBytes + whole)) != 0
-            || ::lseek(m_fd, 0, SEEK_END) < 0)
+        if (::ftruncate(m_fd, off_t(headerBytes + m_dataBytes + whole)) != 0)
             return fail(QStringLiteral("Cannot write %1").arg(m_path), errno);
     }
     m_dataBytes += whole;

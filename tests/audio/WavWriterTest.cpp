@@ -1,0 +1,213 @@
+#include "WavWriter.h"
+#include "TestMedia.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <vector>
+
+using belvor::WavWriter;
+
+namespace {
+
+std::vector<int16_t> ramp(qint64 count)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = int16_t((i * 37) % 65536 - 32768);
+    return samples;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Offset of the data chunk's body: 44 for the plain header, 80 with ds64 room.
+qint64 dataOffset(const QByteArray& bytes)
+{
+    const qsizetype at = bytes.indexOf("data");
+    return at < 0 ? -1 : at + 8;
+}
+
+// Limits the size of files this process writes while it lives, as a full
+// disk would, without filling a real one.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    bool m_ok = false;
+};
+
+} // namespace
+
+class WavWriterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void headerAgreesAfterEveryBlock_data();
+    void headerAgreesAfterEveryBlock();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void writeFailsMidway();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void WavWriterTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void WavWriterTest::headerAgreesAfterEveryBlock_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<quint64>("sizeLimit");
+    QTest::addColumn<quint64>("expectedBytes");
+    QTest::addColumn<qint64>("headerBytes");
+    QTest::addColumn<bool>("endsRf64");
+    QTest::addColumn<bool>("endsFull"); // writes stop at the size limit
+
+    const quint64 plain = WavWriter::DefaultSizeLimit;
+    QTest::newRow("stereo") << 2 << 44100 << plain << quint64(0) << qint64(44) << false << false;
+    QTest::newRow("mono 8000") << 1 << 8000 << plain << quint64(120000) << qint64(44) << false << false;
+    QTest::newRow("grows past the limit: RF64") << 2 << 48000 << quint64(50000) << quint64(120000) << qint64(80) << true << false;
+    QTest::newRow("expected just under the limit") << 1 << 22050 << quint64(50000) << quint64(40000) << qint64(44) << false << true;
+}
+
+// Read back after every block, as a reader would find the file if the
+// program ended there: a valid WAV holding exactly what was written so far.
+void WavWriterTest::headerAgreesAfterEveryBlock()
+{
+    QFETCH(int, channels);
+    QFETCH(int, rate);
+    QFETCH(quint64, sizeLimit);
+    QFETCH(quint64, expectedBytes);
+    QFETCH(qint64, headerBytes);
+    QFETCH(bool, endsRf64);
+    QFETCH(bool, endsFull);
+
+    const QString path = m_dir.filePath(QString("block %1.wav").arg(QTest::currentDataTag()));
+    WavWriter writer(sizeLimit);
+    QVERIFY2(writer.open(path, rate, channels, expectedBytes), qPrintable(writer.errorString()));
+    const std::vector<int16_t> samples = ramp(60000);
+    const qint64 blockFrames = 3001;
+    qint64 written = 0;
+    bool full = false;
+    while (written * channels < qint64(samples.size()) && !full) {
+        const qint64 frames = std::min(blockFrames, qint64(samples.size()) / channels - written);
+        if (!writer.write(samples.data() + written * channels, frames)) {
+            QVERIFY(endsFull);
+            QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                     qPrintable(writer.errorString()));
+            full = true;
+        }
+        written = qint64(writer.dataBytes()) / 2 / channels;
+
+        const QByteArray bytes = fileBytes(path);
+        QCOMPARE(dataOffset(bytes), headerBytes);
+        QCOMPARE(qint64(bytes.size()), headerBytes + written * channels * 2);
+        const testmedia::Wav wav = testmedia::readWav(path);
+        QVERIFY(wav.valid);
+        QCOMPARE(wav.channels, channels);
+        QCOMPARE(wav.rate, rate);
+        QCOMPARE(wav.samples.size(), size_t(written * channels));
+        QVERIFY(std::equal(wav.samples.begin(), wav.samples.end(), samples.begin()));
+        const bool beyond = quint64(bytes.size() - 8) > sizeLimit;
+        QCOMPARE(bytes.left(4), QByteArray(beyond ? "RF64" : "RIFF"));
+        QCOMPARE(writer.isRf64(), beyond);
+        if (!beyond)
+            QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 8));
+    }
+    QCOMPARE(full, endsFull);
+    QCOMPARE(writer.isRf64(), endsRf64);
+    if (endsFull)
+        QVERIFY(writer.dataBytes() + headerBytes - 8 <= sizeLimit);
+    writer.close();
+    QVERIFY(testmedia::readWav(path).valid);
+}
+
+void WavWriterTest::unwritableTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("no such folder") << "missing/out.wav" << ENOENT;
+    QTest::newRow("parent is a file") << "plain-file/out.wav" << ENOTDIR;
+    QTest::newRow("a folder") << "." << EISDIR;
+    QTest::newRow("full device") << "/dev/full" << ENOSPC;
+}
+
+void WavWriterTest::unwritableTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(int, error);
+
+    QFile plain(m_dir.filePath("plain-file"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = target.startsWith('/') ? target : m_dir.filePath(target);
+    WavWriter writer;
+    QVERIFY(!writer.open(path, 44100, 2));
+    QVERIFY(!writer.isOpen());
+    QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(error))),
+             qPrintable(writer.errorString()));
+    QVERIFY(writer.errorString().contains(path));
+    const int16_t samples[4] = {};
+    QVERIFY(!writer.write(samples, 2));
+}
+
+// The disk refuses part-way through a block (here a file size limit, which
+// fails writes the way a full disk does): the file keeps the whole sample
+// frames before that point, its header matching.
+void WavWriterTest::writeFailsMidway()
+{
+    const QString path = m_dir.filePath("limited.wav");
+    const std::vector<int16_t> samples = ramp(40000);
+    WavWriter writer;
+    QVERIFY(writer.open(path, 44100, 2));
+    {
+        const FileSizeLimit limit(44 + 30003);
+        QVERIFY(limit.ok());
+        qint64 written = 0;
+        bool ok = true;
+        while (ok && written < 20000) {
+            ok = writer.write(samples.data() + written * 2, 1000);
+            written += 1000;
+        }
+        QVERIFY(!ok);
+    }
+    QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(writer.errorString()));
+    QVERIFY(!writer.isOpen());
+    QCOMPARE(writer.dataBytes(), quint64(30000));
+    QCOMPARE(QFileInfo(path).size(), qint64(44 + 30000));
+    const testmedia::Wav wav = testmedia::readWav(path);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.samples.size(), size_t(15000));
+    QVERIFY(std::equal(wav.samples.begin(), wav.samples.end(), samples.begin()));
+}
+
+QTEST_GUILESS_MAIN(WavWriterTest)
+#include "WavWriterTest.moc"
