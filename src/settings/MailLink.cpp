@@ -1,0 +1,48 @@
+#include "MailLink.h"
+
+#include "UrlOpener.h"
+
+#include <QMouseEvent>
+
+namespace belvor {
+
+MailLink::MailLink(QString address, QWidget* parent)
+    : QLabel(QStringLiteral("Mail To Me:") + address, parent), m_address(std::move(address)) {
+    QFont face(QStringLiteral("Liberation Sans"));   // stands for Arial
+    face.setPointSizeF(8.25);
+    face.setUnderline(true);
+    setFont(face);
+    setMouseTracking(true);
+    setHot(false);
+}
+
+void MailLink::setHot(bool hot) {
+    m_hot = hot;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, hot ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    setPalette(colours);
+    QFont face = font();
+    face.setBold(hot);
+    setFont(face);
+    adjustSize();
+}
+
+void MailLink::mouseMoveEvent(QMouseEvent* event) {
+    setHot(true);
+    event->accept();
+}
+
+void MailLink::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+// A click is a press and a release over the link.
+void MailLink::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        openAddress(QStringLiteral("mailto:") + m_address);
+}
+
+} // namespace belvor

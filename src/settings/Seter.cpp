@@ -1,0 +1,252 @@
+#include "Seter.h"
+
+#include "MailLink.h"
+#include "SetupFile.h"
+
+#include "MakerInfo.h"
+#include "ProgramState.h"
+#include "UserDialogs.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <array>
+
+namespace belvor {
+namespace {
+
+// Positions and sizes are twips, 15 to the pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+template <class W> W* put(W* widget, const char* name, const QRect& twips) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(twips);
+    return widget;
+}
+
+struct FrameSpec {
+    const char* name;
+    const char16_t* caption;
+    int left;
+    int height;
+    int gapAbove;
+};
+
+constexpr int kWidth = 5820;
+constexpr int kFrameWidth = 5550;
+constexpr int kFirstFrameTop = 90;
+constexpr int kBottomMargin = 90;
+constexpr std::array<FrameSpec, 4> kFrames{{
+    {"Frame1(0)", u"设置：当按下快进或倒退按钮时跳跃的帧数", 90, 825, 0},
+    {"Frame1(1)", u"Windows Mp3文件的右键菜单", 105, 1095, 30},
+    {"Frame2", u"转换到", 105, 825, 30},
+    {"Frame1(2)", u"启动", 105, 645, 15},
+}};
+
+const QString kTitle = QStringLiteral("Belvor Setup");
+const QString kBrowseTitle = QStringLiteral("选择驱动器或文件夹: ");
+
+// A check box value: 0 cleared, 1 ticked, 2 greyed.
+int checkValue(const QCheckBox* box) {
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+// Sets a box as the old program set its Value: 1 ticks, 2 greys, anything
+// else leaves it cleared. True when the box changed.
+bool setCheckValue(QCheckBox* box, qint32 value) {
+    if (value != 1 && value != 2)
+        return false;
+    box->setCheckState(value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    return true;
+}
+
+// Greyed only when the dialog sets it so: a click ticks a cleared box and
+// clears a ticked or greyed one.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {
+        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+// An etched line: Line1(0) two pixels in the button-shadow colour, Line1(1)
+// one pixel in the button-highlight colour over its lower half.
+QWidget* line(QWidget* parent, const char* name, QPalette::ColorRole role, const QRect& place) {
+    auto* widget = put(new QWidget(parent), name, place);
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, colours.color(role));
+    widget->setPalette(colours);
+    return widget;
+}
+
+} // namespace
+
+Seter* Seter::showFor(QWidget* owner) {
+    static QPointer<Seter> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    open = new Seter(owner);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+    open->repaint();   // visible while it fills
+    open->load();
+    return open;
+}
+
+Seter::Seter(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Seter"));
+    QFont face = font();   // "MS Sans Serif" 8: the desktop's sans-serif face
+    face.setPointSizeF(8.25);
+    setFont(face);
+    setMouseTracking(true);
+    build();
+}
+
+void Seter::build() {
+    int top = kFirstFrameTop;
+    std::array<QGroupBox*, 4> frames{};
+    for (std::size_t i = 0; i < kFrames.size(); ++i) {
+        const FrameSpec& spec = kFrames[i];
+        top += spec.gapAbove;
+        frames[i] = put(new QGroupBox(QString::fromUtf16(spec.caption), this), spec.name,
+                        twipsRect(spec.left, top, kFrameWidth, spec.height));
+        top += spec.height;
+    }
+    const int framesBottom = top;
+
+    QWidget* jump = frames[0];
+    m_ui.slider1 = put(new QSlider(Qt::Horizontal, jump), "Slider1", twipsRect(135, 495, 5280, 300));
+    m_ui.slider1->setRange(0, 1000);
+    m_ui.slider1->setSingleStep(5);
+    m_ui.slider1->setPageStep(10);
+    m_ui.slider1->setTickPosition(QSlider::NoTicks);
+    put(new QLabel(QStringLiteral("当前的："), jump), "Label2(1)", twipsRect(3915, 270, 735, 195));
+    m_ui.jumpValue = put(new QLabel(jump), "Label2(2)", twipsRect(4725, 225, 600, 240));
+    m_ui.jumpValue->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_ui.jumpValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    QWidget* menu = frames[1];
+    m_ui.check1 = put(new CheckBox(QStringLiteral("加入“转换到WAV”"), menu), "Check1",
+                      twipsRect(180, 270, 2220, 195));
+    line(menu, "Line1(0)", QPalette::Dark, QRect(px(135), px(675) - 1, px(5445 - 135), 2));
+    line(menu, "Line1(1)", QPalette::Light, QRect(px(135), px(675), px(5445 - 135), 1));
+    put(new QLabel(QStringLiteral("请不要将belvor更名为其他，否则此功能无法执行。"), menu),
+        "Label2(0)", twipsRect(180, 810, 5235, 195));
+
+    QWidget* output = frames[2];
+    m_ui.text1 = put(new QLineEdit(output), "Text1", twipsRect(105, 255, 4545, 270));
+    m_ui.browse = put(new QPushButton(QStringLiteral("浏览"), output), "Command3",
+                      twipsRect(4680, 255, 810, 270));
+    put(new QLabel(QStringLiteral("如果路径为空或错误，Belvor将使用须转换对象的所在的文件夹。"), output),
+        "Label4", twipsRect(105, 570, 5400, 210));
+
+    m_ui.check2 = put(new CheckBox(QStringLiteral("不显示提示信息窗口"), frames[3]), "Check2",
+                      twipsRect(180, 270, 2220, 195));
+
+    const int rowTop = framesBottom + 75;
+    m_ui.cancel = put(new QPushButton(QStringLiteral("取消(&C)"), this), "Command1",
+                      twipsRect(3510, rowTop, 1050, 330));
+    m_ui.cancel->setToolTip(QStringLiteral("取消"));
+    m_ui.ok = put(new QPushButton(QStringLiteral("确定(&O)"), this), "Command2",
+                  twipsRect(4635, rowTop, 1050, 330));
+    m_ui.ok->setToolTip(QStringLiteral("确定"));
+    m_ui.ok->setEnabled(false);   // until loading has finished
+    for (QPushButton* button : {m_ui.cancel, m_ui.ok, m_ui.browse})
+        button->setAutoDefault(false);   // neither is the default button
+
+    m_ui.mail = new MailLink(makerInfo().mailAddress, this);
+    m_ui.mail->setObjectName(QStringLiteral("Label3"));
+    m_ui.mail->move(px(165), px(framesBottom + 150));
+
+    setFixedSize(px(kWidth), px(rowTop + 330 + kBottomMargin));
+
+    connect(m_ui.slider1, &QSlider::valueChanged, m_ui.jumpValue,
+            [this](int value) { m_ui.jumpValue->setText(QString::number(value)); });
+    connect(m_ui.check1, &QCheckBox::clicked, this, &Seter::check1Click);
+    connect(m_ui.ok, &QPushButton::clicked, this, &Seter::okClick);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_ui.browse, &QPushButton::clicked, this, &Seter::browseClick);
+}
+
+void Seter::load() {
+    ProgramState& state = programState();
+    state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
+    setWindowTitle(kTitle);
+    m_ui.text1->setText(setupfile::outputFolder(state.IniPath));
+    if (setCheckValue(m_ui.check1, setupfile::addCommand(state.IniPath).value_or(0)))
+        check1Click();
+    m_ui.jumpValue->setText(QString::number(state.JumpFrames));
+    {
+        // A jump size beyond the slider's range stays in the value box; the
+        // slider shows its nearest end, which OK then stores.
+        const QSignalBlocker quiet(m_ui.slider1);
+        m_ui.slider1->setValue(state.JumpFrames);
+    }
+    m_ui.ok->setEnabled(true);
+    setCheckValue(m_ui.check2, state.NoTipsAtStart);
+}
+
+void Seter::check1Click() {
+    m_contextMenu.apply(checkValue(m_ui.check1));
+}
+
+void Seter::okClick() {
+    ProgramState& state = programState();
+    state.NoTipsAtStart = checkValue(m_ui.check2);
+    state.JumpFrames = m_ui.slider1->value();
+    const setupfile::Values values{m_ui.slider1->value(), checkValue(m_ui.check2),
+                                   checkValue(m_ui.check1), m_ui.text1->text()};
+    QString why;
+    if (!setupfile::write(state.IniPath, values, &why))
+        userDialogs().get().message(
+            this, QStringLiteral("设置未能保存到文件“%1”：%2").arg(state.IniPath, why),
+            UserDialogs::Icon::Warning);
+    close();
+}
+
+void Seter::browseClick() {
+    m_ui.text1->setText(userDialogs().get().folder(this, kBrowseTitle));
+}
+
+// The pointer over the dialog's own background, not over a frame or control.
+void Seter::mouseMoveEvent(QMouseEvent* event) {
+    if (!childAt(event->position().toPoint()))
+        m_ui.mail->setHot(false);
+    QDialog::mouseMoveEvent(event);
+}
+
+// Neither button is the cancel button, so Escape does not close the dialog.
+void Seter::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace belvor
