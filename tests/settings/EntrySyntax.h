@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Independent readers of the files the context-menu entry writes, each by
+// the rules of the program that reads them.
+namespace entrysyntax {
+
+// A key file (Desktop Entry format, also Nemo's actions): group -> key ->
+// value, with the string escapes \s \n \t \r \\ undone. Nothing when a line
+// is neither a group, a key nor a comment, or a key repeats in its group.
+using KeyFile = QMap<QString, QMap<QString, QString>>;
+std::optional<KeyFile> readKeyFile(const QString& path);
+
+// An Exec value split as the Desktop Entry rules say: arguments separated by
+// blanks, quoting undone, then the field codes expanded (%f and %F by
+// `file`, %% by %). Nothing when the line breaks the rules (reserved
+// characters outside quotes, an open quote, an unknown field code).
+std::optional<QStringList> desktopExec(const QString& exec, const QString& file);
+
+// What GLib's shell parser (g_shell_parse_argv) gives for a command line;
+// nothing for an unbalanced quote.
+std::optional<QStringList> shellSplit(const QString& line);
+
+// Nemo's run of an action's Exec with Quote=double for one chosen file: its
+// tokens expanded in the text (%F as the path in double quotes, with the
+// double quote and the backslash escaped; %% as %), then the line split by
+// GLib's shell parser.
+std::optional<QStringList> nemoExec(const QString& exec, const QString& file);
+
+// FileManager-Actions' run of a profile's Exec for one chosen file: %f
+// expanded in the text as the path in single quotes (as g_shell_quote gives
+// it), %% as %, then the line split by GLib's shell parser.
+std::optional<QStringList> fileManagerActionsExec(const QString& exec, const QString& file);
+
+} // namespace entrysyntax

@@ -1,0 +1,289 @@
+// The 转换为Wav entries in a temporary data folder: each file read in its own
+// syntax and run as its file manager runs it, against a stand-in program
+// that records its arguments; removal; the MP3 default program untouched.
+#include "EntrySyntax.h"
+#include "FileTypeEntry.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace belvor;
+using namespace entrysyntax;
+
+namespace {
+
+const QString kDolphin = QStringLiteral("kio/servicemenus/belvor-convert-to-wav.desktop");
+const QString kNemo = QStringLiteral("nemo/actions/belvor-convert-to-wav.nemo_action");
+const QString kScript = QStringLiteral("nautilus/scripts/转换为Wav");
+const QString kActions = QStringLiteral("file-manager/actions/belvor-convert-to-wav.desktop");
+
+// Every folder and file under `root`, with each file's bytes.
+QMap<QString, QByteArray> tree(const QString& root) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            entries[name + u'/'] = {};
+        } else {
+            QFile file(path);
+            entries[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        }
+    }
+    return entries;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+} // namespace
+
+class FileTypeEntryTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_data;       // XDG_DATA_HOME
+    QString m_record;     // where the stand-in writes its arguments
+    FileTypeEntry& entry() { return fileTypeEntry().get(); }
+
+    // A stand-in program in a folder named `folder`: each run adds the count
+    // of its arguments and the arguments, each ended by NUL, to m_record.
+    QString standIn(const QString& folder) {
+        const QString path = m_dir.filePath(QStringLiteral("programs/") + folder + "/belvor");
+        const QByteArray script =
+            "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> '" + m_record.toUtf8() + "'\n";
+        return writeFile(path, script, true) ? path : QString();
+    }
+
+    QStringList recorded() {
+        QFile file(m_record);
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<nothing recorded>")};
+        QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
+        args.removeLast();   // after the last NUL
+        file.close();
+        file.remove();
+        return args;
+    }
+
+    // Runs argv without a shell, as the file managers do after their parsing.
+    static bool runArgv(const QStringList& argv) {
+        QProcess process;
+        process.start(argv.value(0), argv.mid(1));
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        m_record = m_dir.filePath(QStringLiteral("record"));
+        qputenv("XDG_DATA_HOME", m_data.toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    }
+
+    void init() {
+        QDir(m_data).removeRecursively();
+        QVERIFY(QDir().mkpath(m_data));
+    }
+
+    void typeNameIsTheMimeTypeOfMp3Files() {
+        const QString expected =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("a.mp3"), QMimeDatabase::MatchExtension).name();
+        QCOMPARE(expected, QStringLiteral("audio/mpeg"));
+        QCOMPARE(entry().typeName(), expected);
+    }
+
+    // The file name carries blanks and Chinese characters (and characters a
+    // shell would act on); the program folder the characters of each row.
+    void eachEntryStartsTheProgramWithTheOneFile_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("blanks") << QStringLiteral("My Programs/Belvor 1.10");
+        QTest::newRow("single quote") << QStringLiteral("Bob's tools");
+        QTest::newRow("double quote") << QStringLiteral("the \"best\" one");
+        QTest::newRow("dollar and backtick") << QStringLiteral("$HOME and `id` $(id)");
+        QTest::newRow("backslash") << QStringLiteral("back\\slash\\\\two");
+        QTest::newRow("chinese") << QStringLiteral("程序/播放器");
+        QTest::newRow("field codes") << QStringLiteral("100% %f %F %%");
+        QTest::newRow("shell words") << QStringLiteral("a;b&c|d>e<f*g?h#i~j(k)l\tm");
+        QTest::newRow("all at once") << QStringLiteral(" lead 'x' \"y\" $z \\w 中文 %F ");
+    }
+
+    void eachEntryStartsTheProgramWithTheOneFile() {
+        QFETCH(QString, folder);
+        const QString program = standIn(folder);
+        QVERIFY(!program.isEmpty());
+        const QString songFolder = m_dir.filePath(QStringLiteral("音乐 收藏"));
+        const QString song = songFolder + QStringLiteral("/我的 歌 'live' $1 & more.mp3");
+        QVERIFY(writeFile(song, "not really sound"));
+
+        QString error;
+        QVERIFY2(entry().install(QStringLiteral("audio/mpeg"), program, &error), qPrintable(error));
+
+        // Dolphin: a service menu, executable, of type Service, for the MP3 type.
+        const QString dolphinPath = m_data + u'/' + kDolphin;
+        QVERIFY(QFileInfo(dolphinPath).isExecutable());
+        const auto dolphin = readKeyFile(dolphinPath);
+        QVERIFY(dolphin);
+        const auto desktop = dolphin->value(QStringLiteral("Desktop Entry"));
+        QCOMPARE(desktop.value(QStringLiteral("Type")), QStringLiteral("Service"));
+        QCOMPARE(desktop.value(QStringLiteral("MimeType")), QStringLiteral("audio/mpeg;"));
+        const QString actionGroup =
+            QStringLiteral("Desktop Action ") + desktop.value(QStringLiteral("Actions")).section(u';', 0, 0);
+        QCOMPARE(dolphin->value(actionGroup).value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
+        const auto dolphinArgv = desktopExec(dolphin->value(actionGroup).value(QStringLiteral("Exec")), song);
+        QVERIFY(dolphinArgv);
+        QCOMPARE(*dolphinArgv, (QStringList{program, song}));
+        QVERIFY(runArgv(*dolphinArgv));
+        QCOMPARE(recorded(), (QStringList{"1", song}));
+
+        // FileManager-Actions (Caja and its kin).
+        const auto actions = readKeyFile(m_data + u'/' + kActions);
+        QVERIFY(actions);
+        QCOMPARE(actions->value(QStringLiteral("Desktop Entry")).value(QStringLiteral("Type")),
+                 QStringLiteral("Action"));
+        QCOMPARE(actions->value(QStringLiteral("Desktop Entry")).value(QStringLiteral("Name")),
+                 QStringLiteral("转换为Wav"));
+        const QString profile = QStringLiteral("X-Action-Profile ") +
+            actions->value(QStringLiteral("Desktop Entry")).value(QStringLiteral("Profiles")).section(u';', 0, 0);
+        QCOMPARE(actions->value(profile).value(QStringLiteral("MimeTypes")), QStringLiteral("audio/mpeg;"));
+        const QString actionsExec = actions->value(profile).value(QStringLiteral("Exec"));
+        QCOMPARE(desktopExec(actionsExec, song), (QStringList{program, song}));
+        const auto actionsArgv = fileManagerActionsExec(actionsExec, song);
+        QCOMPARE(actionsArgv, (QStringList{program, song}));
+        QVERIFY(runArgv(*actionsArgv));
+        QCOMPARE(recorded(), (QStringList{"1", song}));
+
+        // Nemo.
+        const auto nemo = readKeyFile(m_data + u'/' + kNemo);
+        QVERIFY(nemo);
+        const auto nemoGroup = nemo->value(QStringLiteral("Nemo Action"));
+        QCOMPARE(nemoGroup.value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
+        QCOMPARE(nemoGroup.value(QStringLiteral("Mimetypes")), QStringLiteral("audio/mpeg;"));
+        QCOMPARE(nemoGroup.value(QStringLiteral("Selection")), QStringLiteral("s"));
+        QCOMPARE(nemoGroup.value(QStringLiteral("Quote")), QStringLiteral("double"));
+        const auto nemoArgv = nemoExec(nemoGroup.value(QStringLiteral("Exec")), song);
+        QCOMPARE(nemoArgv, (QStringList{program, song}));
+        QVERIFY(runArgv(*nemoArgv));
+        QCOMPARE(recorded(), (QStringList{"1", song}));
+
+        // GNOME Files: the script, run with the chosen files by name from
+        // their folder; a file of another type is passed over.
+        const QString script = m_data + u'/' + kScript;
+        QVERIFY(QFileInfo(script).isExecutable());
+        QVERIFY(writeFile(songFolder + QStringLiteral("/notes.txt"), "words"));
+        QProcess gnome;
+        gnome.setWorkingDirectory(songFolder);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+                   song + u'\n' + songFolder + QStringLiteral("/notes.txt\n"));
+        gnome.setProcessEnvironment(env);
+        gnome.start(script, {QFileInfo(song).fileName(), QStringLiteral("notes.txt")});
+        QVERIFY(gnome.waitForFinished(10000));
+        QCOMPARE(gnome.exitCode(), 0);
+        QCOMPARE(recorded(), (QStringList{"1", song}));
+    }
+
+    void scriptRunsOnceForEachMp3AndTakesFullPaths() {
+        const QString program = standIn(QStringLiteral("plain"));
+        QVERIFY(entry().install(entry().typeName(), program));
+        const QString folder = m_dir.filePath(QStringLiteral("more songs"));
+        const QStringList files{folder + QStringLiteral("/A.MP3"), folder + QStringLiteral("/b.Mp3"),
+                                folder + QStringLiteral("/c.mp3.txt")};
+        for (const QString& file : files)
+            QVERIFY(writeFile(file, "x"));
+        QProcess gnome;
+        gnome.setWorkingDirectory(m_dir.path());
+        gnome.start(m_data + u'/' + kScript,
+                    {files[0], QStringLiteral("more songs/b.Mp3"), files[2]});
+        QVERIFY(gnome.waitForFinished(10000));
+        QCOMPARE(recorded(), (QStringList{"1", files[0], "1", files[1]}));
+    }
+
+    // Clearing removes exactly what ticking wrote: what was there before
+    // stays, folders that ticking made go.
+    void removeLeavesTheFolderAsBefore_data() {
+        QTest::addColumn<QStringList>("before");   // folders (ending in /) and files
+        QTest::newRow("empty") << QStringList{};
+        QTest::newRow("folders of the file managers")
+            << QStringList{"kio/", "nautilus/scripts/", "nemo/actions/", "file-manager/"};
+        QTest::newRow("other entries beside")
+            << QStringList{"kio/servicemenus/other.desktop", "nemo/actions/sample.nemo_action",
+                           "nautilus/scripts/Open Terminal", "applications/player.desktop"};
+    }
+
+    void removeLeavesTheFolderAsBefore() {
+        QFETCH(QStringList, before);
+        for (const QString& item : before)
+            QVERIFY(item.endsWith(u'/') ? QDir().mkpath(m_data + u'/' + item)
+                                        : writeFile(m_data + u'/' + item, item.toUtf8()));
+        const auto start = tree(m_data);
+        const QString program = standIn(QStringLiteral("p"));
+        QVERIFY(entry().install(entry().typeName(), program));
+        QVERIFY(tree(m_data) != start);
+        // Written again (the dialog's load does so) for a moved program.
+        QVERIFY(entry().install(entry().typeName(), standIn(QStringLiteral("moved"))));
+        QVERIFY(QFile(m_data + u'/' + kScript).open(QIODevice::ReadOnly));
+        entry().remove();
+        QCOMPARE(tree(m_data), start);
+    }
+
+    // A file of the same name that Belvor did not write is neither replaced
+    // nor removed, and the failure is told.
+    void foreignFileIsLeftAlone() {
+        QVERIFY(writeFile(m_data + u'/' + kScript, "#!/bin/sh\necho mine\n", true));
+        const auto start = tree(m_data);
+        QString error;
+        QVERIFY(!entry().install(entry().typeName(), standIn(QStringLiteral("p")), &error));
+        QVERIFY2(error.contains(kScript), qPrintable(error));
+        QCOMPARE(tree(m_data)[kScript], start[kScript]);
+        entry().remove();
+        QCOMPARE(tree(m_data), start);
+    }
+
+    // No "Open With" association: the default program for MP3 files, as GIO
+    // sees it, stays what it was, and mimeapps.list is not written.
+    void defaultProgramForMp3StaysTheSame() {
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is needed");
+        // A player known for MP3 files, indexed as update-desktop-database
+        // indexes it for GIO.
+        QVERIFY(writeFile(m_data + QStringLiteral("/applications/test-player.desktop"),
+                          "[Desktop Entry]\nType=Application\nName=Test Player\n"
+                          "Exec=true %f\nMimeType=audio/mpeg;\n"));
+        QVERIFY(writeFile(m_data + QStringLiteral("/applications/mimeinfo.cache"),
+                          "[MIME Cache]\naudio/mpeg=test-player.desktop;\n"));
+        const auto ask = [&] {
+            QProcess process;
+            process.start(gio, {QStringLiteral("mime"), QStringLiteral("audio/mpeg")});
+            process.waitForFinished(10000);
+            return process.readAllStandardOutput();
+        };
+        const QByteArray before = ask();
+        QVERIFY2(before.contains("test-player.desktop"), before.constData());
+        QVERIFY(entry().install(entry().typeName(), standIn(QStringLiteral("p"))));
+        QCOMPARE(ask(), before);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config/mimeapps.list"))));
+        QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/applications/mimeapps.list")));
+        QCOMPARE(QDir(m_data + QStringLiteral("/applications")).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("mimeinfo.cache"), QStringLiteral("test-player.desktop")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileTypeEntryTest)
+#include "FileTypeEntryTest.moc"

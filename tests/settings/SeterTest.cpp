@@ -1,0 +1,440 @@
+// The settings dialog with its profile file on disk: load, OK, Cancel and
+// the close box, Browse, the context-menu box, the mail link and the places
+// of its controls.
+#include "ContextMenuSwitch.h"
+#include "FileTypeEntry.h"
+#include "MakerInfo.h"
+#include "MailLink.h"
+#include "ProfileFile.h"
+#include "ProgramState.h"
+#include "Seter.h"
+#include "UrlOpener.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace belvor;
+
+namespace {
+
+struct FakeDialogs : UserDialogs {
+    QString folderAnswer;
+    QStringList asked;   // titles of the folder browser
+    QStringList messages;
+    void message(QObject*, const QString& text, Icon) override { messages << text; }
+    Answer question(QObject*, const QString&) override { return Answer::No; }
+    QString input(QObject*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(QObject*) override { return {}; }
+    QString folder(QObject*, const QString& title) override {
+        asked << title;
+        return folderAnswer;
+    }
+};
+
+struct FakeEntry : FileTypeEntry {
+    QStringList calls;
+    QString typeName() const override { return QStringLiteral("audio/mpeg"); }
+    bool install(const QString& type, const QString& program, QString*) override {
+        calls << QStringLiteral("install ") + type + u' ' + program;
+        return true;
+    }
+    void remove() override { calls << QStringLiteral("remove"); }
+};
+
+struct FakeOpener : UrlOpener {
+    QList<QUrl> opened;
+    void open(const QUrl& url) override { opened << url; }
+};
+
+// A box as the settings file counts it: 0 cleared, 1 ticked, 2 greyed.
+int boxValue(const QCheckBox* box) {
+    return box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+}
+
+QString installCall() {
+    return QStringLiteral("install audio/mpeg ") + ContextMenuSwitch::runningProgramPath();
+}
+
+} // namespace
+
+class SeterTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakeDialogs m_dialogs;
+    FakeEntry m_entry;
+    FakeOpener m_opener;
+    QPointer<Seter> m_seter;
+
+    QString iniPath() const { return m_dir.filePath(QStringLiteral("Bvr.ini")); }
+    QByteArray iniBytes() const {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    void writeIni(const QByteArray& bytes) {
+        QFile::remove(iniPath());
+        if (bytes.isNull())
+            return;
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    template <class W> W* child(const char* name) {
+        W* widget = m_seter->findChild<W*>(QString::fromLatin1(name));
+        if (!widget)
+            qWarning("no control %s", name);
+        return widget;
+    }
+    // Opens the dialog as the main window's button does.
+    void open(const QByteArray& ini, qint32 jump, qint32 noTips) {
+        writeIni(ini);
+        programState().JumpFrames = jump;
+        programState().NoTipsAtStart = noTips;
+        m_seter = Seter::showFor(nullptr);
+        QVERIFY(m_seter);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        userDialogs().setStandIn(&m_dialogs);
+        fileTypeEntry().setStandIn(&m_entry);
+        urlOpener().setStandIn(&m_opener);
+    }
+
+    void init() {
+        programState() = {};
+        programState().AppDir = m_dir.path() + u'/';
+        m_dialogs = {};
+        m_entry.calls.clear();
+        m_opener.opened.clear();
+    }
+
+    void cleanup() {
+        delete m_seter;
+    }
+
+    void load_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("jump");
+        QTest::addColumn<int>("noTips");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("check1");
+        QTest::addColumn<QStringList>("entryCalls");
+        QTest::addColumn<QString>("jumpText");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<int>("check2");
+
+        QTest::newRow("no settings file") << QByteArray() << 0 << 0 << QString() << 0
+                                          << QStringList{} << "0" << 0 << 0;
+        QTest::newRow("entry wanted")
+            << QByteArray("[Setting]\r\nCtoMenu=/music/out\r\nAddCommand=1\r\nJump=7\r\n") << 250
+            << 1 << "/music/out" << 1 << QStringList{installCall()} << "250" << 250 << 1;
+        QTest::newRow("greyed boxes")
+            << QByteArray("[setting]\r\n addcommand = 2 \r\n") << 10 << 2 << QString() << 2
+            << QStringList{"remove"} << "10" << 10 << 2;
+        QTest::newRow("leading number")
+            << QByteArray("[Setting]\r\nAddCommand=1abc\r\nCtoMenu=\"/quoted folder\"\r\n") << 5
+            << 0 << "/quoted folder" << 1 << QStringList{installCall()} << "5" << 5 << 0;
+        QTest::newRow("rounded to greyed") << QByteArray("[Setting]\r\nAddCommand=1.5\r\n") << 0
+                                           << 0 << QString() << 2 << QStringList{"remove"} << "0"
+                                           << 0 << 0;
+        QTest::newRow("not a box value")
+            << QByteArray("[Setting]\r\nAddCommand=3\r\nCtoMenu=\r\n") << 0 << 5 << QString() << 0
+            << QStringList{} << "0" << 0 << 0;
+        QTest::newRow("no number") << QByteArray("[Setting]\r\nAddCommand=yes\r\n") << 0 << -1
+                                   << QString() << 0 << QStringList{} << "0" << 0 << 0;
+        QTest::newRow("chinese folder, UTF-8 file")
+            << QByteArray("[Setting]\r\nCtoMenu=/音乐/转换 结果\r\n") << 1000 << 0
+            << "/音乐/转换 结果" << 0 << QStringList{} << "1000" << 1000 << 0;
+        QTest::newRow("jump beyond the slider") << QByteArray() << 1500 << 0 << QString() << 0
+                                                << QStringList{} << "1500" << 1000 << 0;
+        QTest::newRow("jump below the slider") << QByteArray() << -3 << 0 << QString() << 0
+                                               << QStringList{} << "-3" << 0 << 0;
+    }
+
+    void load() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, jump);
+        QFETCH(int, noTips);
+        open(ini, jump, noTips);
+        QCOMPARE(programState().IniPath, iniPath());
+        QCOMPARE(m_seter->windowTitle(), QStringLiteral("Belvor Setup"));
+        QTEST(child<QLineEdit>("Text1")->text(), "folder");
+        QTEST(boxValue(child<QCheckBox>("Check1")), "check1");
+        QTEST(m_entry.calls, "entryCalls");
+        QTEST(child<QLabel>("Label2(2)")->text(), "jumpText");
+        QTEST(child<QSlider>("Slider1")->value(), "slider");
+        QTEST(boxValue(child<QCheckBox>("Check2")), "check2");
+        QVERIFY(child<QPushButton>("Command2")->isEnabled());
+        QCOMPARE(m_seter->contextMenu().kv(),
+                 m_entry.calls.value(0).startsWith(u'i') ? QStringLiteral("audio/mpeg") : QString());
+        // Loading reads; it writes nothing.
+        QCOMPARE(iniBytes(), ini.isNull() ? QByteArray("<none>") : ini);
+    }
+
+    void okBeforeLoadIsDisabled() {
+        Seter seter(nullptr);
+        QVERIFY(!seter.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+    }
+
+    void ok_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("jump");
+        QTest::addColumn<int>("noTips");
+        QTest::addColumn<int>("moveSliderTo");   // -1: left alone
+        QTest::addColumn<bool>("clickCheck2");
+        QTest::addColumn<QString>("typedFolder"); // null: left alone
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("jumpAfter");
+        QTest::addColumn<int>("noTipsAfter");
+
+        QTest::newRow("unchanged, no file: four keys in order")
+            << QByteArray() << 0 << 0 << -1 << false << QString()
+            << QByteArray("[Setting]\r\nJump=0\r\nStart=0\r\nAddCommand=0\r\nCtoMenu=\r\n") << 0 << 0;
+        QTest::newRow("slider to 250, start box ticked")
+            << QByteArray() << 20 << 0 << 250 << true << "/music/wav"
+            << QByteArray("[Setting]\r\nJump=250\r\nStart=1\r\nAddCommand=0\r\nCtoMenu=/music/wav\r\n")
+            << 250 << 1;
+        QTest::newRow("other lines kept, keys replaced in place")
+            << QByteArray("; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
+                          "Start=0\r\nJump=30\r\nExtra=x\r\n")
+            << 30 << 1 << -1 << true << QString()
+            << QByteArray("; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
+                          "Start=0\r\nJump=30\r\nExtra=x\r\n")
+            << 30 << 0;
+        QTest::newRow("greyed boxes store 2")
+            << QByteArray("[Setting]\r\nAddCommand=2\r\n") << 0 << 2 << -1 << false << QString()
+            << QByteArray("[Setting]\r\nAddCommand=2\r\nJump=0\r\nStart=2\r\nCtoMenu=\r\n") << 0 << 2;
+        QTest::newRow("jump beyond the slider stores its end")
+            << QByteArray() << 4000 << 0 << -1 << false << "/music"
+            << QByteArray("[Setting]\r\nJump=1000\r\nStart=0\r\nAddCommand=0\r\nCtoMenu=/music\r\n")
+            << 1000 << 0;
+    }
+
+    void ok() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, jump);
+        QFETCH(int, noTips);
+        QFETCH(int, moveSliderTo);
+        QFETCH(bool, clickCheck2);
+        QFETCH(QString, typedFolder);
+        open(ini, jump, noTips);
+        if (moveSliderTo >= 0) {
+            child<QSlider>("Slider1")->setValue(moveSliderTo);
+            QCOMPARE(child<QLabel>("Label2(2)")->text(), QString::number(moveSliderTo));
+        }
+        if (clickCheck2)
+            QTest::mouseClick(child<QCheckBox>("Check2"), Qt::LeftButton, {}, QPoint(5, 6));
+        if (!typedFolder.isNull())
+            child<QLineEdit>("Text1")->setText(typedFolder);
+        QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+        QTRY_VERIFY(!m_seter);   // closed and gone
+        QTEST(iniBytes(), "written");
+        QTEST(int(programState().JumpFrames), "jumpAfter");
+        QTEST(int(programState().NoTipsAtStart), "noTipsAfter");
+        QCOMPARE(m_dialogs.messages, QStringList{});
+    }
+
+    void cancelStoresNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Command1";
+        QTest::newRow("Alt+C") << "alt+c";
+        QTest::newRow("close box") << "close";
+    }
+
+    void cancelStoresNothing() {
+        QFETCH(QString, how);
+        const QByteArray ini("[Setting]\r\nJump=30\r\nStart=0\r\nAddCommand=0\r\n");
+        open(ini, 30, 0);
+        child<QSlider>("Slider1")->setValue(500);
+        QTest::mouseClick(child<QCheckBox>("Check2"), Qt::LeftButton, {}, QPoint(5, 6));
+        QTest::mouseClick(child<QCheckBox>("Check1"), Qt::LeftButton, {}, QPoint(5, 6));
+        if (how == u"close") {
+            m_seter->close();
+        } else if (how == u"alt+c") {
+            QVERIFY(QTest::qWaitForWindowActive(m_seter));
+            QTest::keyClick(m_seter, Qt::Key_C, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!m_seter);
+        QCOMPARE(iniBytes(), ini);
+        QCOMPARE(programState().JumpFrames, 30);
+        QCOMPARE(programState().NoTipsAtStart, 0);
+        // The entry written by the click stays.
+        QCOMPARE(m_entry.calls, QStringList{installCall()});
+    }
+
+    void altOIsOk() {
+        open(QByteArray(), 12, 0);
+        QVERIFY(QTest::qWaitForWindowActive(m_seter));
+        QTest::keyClick(m_seter, Qt::Key_Escape);   // no cancel button: stays open
+        QVERIFY(m_seter && m_seter->isVisible());
+        QTest::keyClick(m_seter, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!m_seter);
+        QVERIFY(iniBytes().startsWith("[Setting]\r\nJump=12\r\n"));
+    }
+
+    void browse_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a folder") << "/music/新 歌";
+        QTest::newRow("cancelled: the box empties") << "";
+        QTest::newRow("the root") << "/";
+    }
+
+    void browse() {
+        QFETCH(QString, answer);
+        open(QByteArray("[Setting]\r\nCtoMenu=/before\r\n"), 0, 0);
+        QCOMPARE(child<QLineEdit>("Text1")->text(), QStringLiteral("/before"));
+        m_dialogs.folderAnswer = answer;
+        QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.asked, QStringList{QStringLiteral("选择驱动器或文件夹: ")});
+        QCOMPARE(child<QLineEdit>("Text1")->text(), answer);
+        QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+        QTRY_VERIFY(!m_seter);
+        QCOMPARE(profile::readString(iniPath(), QStringLiteral("Setting"), QStringLiteral("CtoMenu"),
+                                     QStringLiteral("<missing>")),
+                 answer);
+    }
+
+    // The file cannot be written: OK says so, naming the file and the
+    // reason; memory holds the new values and the dialog closes.
+    void okTellsWhenTheFileCannotBeWritten() {
+        QFile blocker(m_dir.filePath(QStringLiteral("not a folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        programState().AppDir = blocker.fileName() + u'/';
+        open(QByteArray(), 0, 0);
+        child<QSlider>("Slider1")->setValue(300);
+        QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+        QTRY_VERIFY(!m_seter);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const QString message = m_dialogs.messages.first();
+        QVERIFY2(message.contains(blocker.fileName() + QStringLiteral("/Bvr.ini")), qPrintable(message));
+        QVERIFY2(message.section(QStringLiteral("”："), 1).size() > 0, qPrintable(message));
+        QCOMPARE(programState().JumpFrames, 300);
+    }
+
+    void contextMenuBoxActsOnEveryClick() {
+        open(QByteArray(), 0, 0);
+        auto* box = child<QCheckBox>("Check1");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(box->checkState(), Qt::Checked);
+        QCOMPARE(m_seter->contextMenu().kv(), QStringLiteral("audio/mpeg"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(box->checkState(), Qt::Unchecked);
+        QCOMPARE(m_entry.calls, (QStringList{installCall(), QStringLiteral("remove")}));
+    }
+
+    void greyedBoxClickedClears() {
+        open(QByteArray("[Setting]\r\nAddCommand=2\r\n"), 0, 0);
+        auto* box = child<QCheckBox>("Check1");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(box->checkState(), Qt::Unchecked);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(box->checkState(), Qt::Checked);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(box->checkState(), Qt::Unchecked);   // never greyed by a click
+        QCOMPARE(m_entry.calls, (QStringList{"remove", "remove", installCall(), "remove"}));
+    }
+
+    void programPathIsTheRunningFolderAndBelvor() {
+        QCOMPARE(ContextMenuSwitch::runningProgramPath(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/belvor"));
+    }
+
+    void showingAgainBringsItForwardWithoutLoading() {
+        QWidget owner;
+        owner.setGeometry(200, 150, 600, 400);
+        owner.show();
+        writeIni(QByteArray("[Setting]\r\nAddCommand=1\r\n"));
+        m_seter = Seter::showFor(&owner);
+        QCOMPARE(m_entry.calls.size(), 1);
+        QVERIFY((m_seter->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 4);
+        QVERIFY(m_seter->isVisible());
+        QVERIFY(!(m_seter->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(m_seter->minimumSize(), m_seter->maximumSize());
+        QCOMPARE(Seter::showFor(&owner), m_seter.data());
+        QCOMPARE(m_entry.calls.size(), 1);
+        delete m_seter;
+    }
+
+    void controlsStandInTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");   // pixels, in its frame or the dialog
+        QTest::newRow("Frame1(0)") << "Frame1(0)" << QRect(6, 6, 370, 55);
+        QTest::newRow("Frame1(1)") << "Frame1(1)" << QRect(7, 63, 370, 73);
+        QTest::newRow("Frame2") << "Frame2" << QRect(7, 138, 370, 55);
+        QTest::newRow("Frame1(2)") << "Frame1(2)" << QRect(7, 194, 370, 43);
+        QTest::newRow("Slider1") << "Slider1" << QRect(9, 33, 352, 20);
+        QTest::newRow("Label2(1)") << "Label2(1)" << QRect(261, 18, 49, 13);
+        QTest::newRow("Label2(2)") << "Label2(2)" << QRect(315, 15, 40, 16);
+        QTest::newRow("Check1") << "Check1" << QRect(12, 18, 148, 13);
+        QTest::newRow("Label2(0)") << "Label2(0)" << QRect(12, 54, 349, 13);
+        QTest::newRow("Text1") << "Text1" << QRect(7, 17, 303, 18);
+        QTest::newRow("Command3") << "Command3" << QRect(312, 17, 54, 18);
+        QTest::newRow("Label4") << "Label4" << QRect(7, 38, 360, 14);
+        QTest::newRow("Check2") << "Check2" << QRect(12, 18, 148, 13);
+        QTest::newRow("Command1") << "Command1" << QRect(234, 242, 70, 22);
+        QTest::newRow("Command2") << "Command2" << QRect(309, 242, 70, 22);
+    }
+
+    void controlsStandInTheirPlaces() {
+        QFETCH(QString, name);
+        Seter seter(nullptr);
+        const QWidget* widget = seter.findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QTEST(widget->geometry(), "place");
+        QCOMPARE(seter.size(), QSize(388, 270));
+        const auto* mail = seter.findChild<QLabel*>(QStringLiteral("Label3"));
+        QCOMPARE(mail->pos(), QPoint(11, 247));
+        QCOMPARE(mail->text(), QStringLiteral("Mail To Me:") + makerInfo().mailAddress);
+        QVERIFY(mail->font().underline());
+        const auto* ok = seter.findChild<QPushButton*>(QStringLiteral("Command2"));
+        QCOMPARE(ok->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(ok->toolTip(), QStringLiteral("确定"));
+        QVERIFY(!ok->isDefault() && !ok->autoDefault());
+        auto* slider = seter.findChild<QSlider*>(QStringLiteral("Slider1"));
+        QCOMPARE(slider->maximum(), 1000);
+        QCOMPARE(slider->singleStep(), 5);
+        QCOMPARE(slider->pageStep(), 10);
+    }
+
+    void mailLinkLightsUpAndOpensMail() {
+        open(QByteArray(), 0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(m_seter));
+        auto* mail = child<MailLink>("Label3");
+        const auto red = [&] {
+            return mail->palette().color(QPalette::WindowText) == QColor(255, 0, 0) && mail->font().bold();
+        };
+        QVERIFY(!red());
+        QTest::mouseMove(mail, QPoint(5, 5));
+        QTRY_VERIFY(red());
+        // Over a frame it stays lit; in the gap between two frames it goes out.
+        QTest::mouseMove(child<QGroupBox>("Frame1(1)"), QPoint(100, 30));
+        QVERIFY(red());
+        QTest::mouseMove(m_seter, QPoint(200, 62));
+        QTRY_VERIFY(!red());
+        QCOMPARE(mail->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(m_opener.opened,
+                 QList<QUrl>{QUrl(QStringLiteral("mailto:") + makerInfo().mailAddress)});
+    }
+};
+
+QTEST_MAIN(SeterTest)
+#include "SeterTest.moc"
