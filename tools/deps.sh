@@ -9,6 +9,8 @@ packages=(
     libmpg123-dev fonts-noto-cjk fonts-liberation2
     # test tools: encoders, an independent decoder, a sound server, an X server
     lame twolame ffmpeg mpg123 sox pulseaudio pulseaudio-utils xvfb xauth xdotool
+    # the MIME type of MP3 files, and GIO's view of the default MP3 program
+    shared-mime-info libglib2.0-bin
 )
 
 missing=()
