@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace belvor {
+
+// The user's MP3 sites and their file, NetMp3.list: one value per line, CR LF,
+// names and addresses alternating, in GBK (or UTF-8 when the file was UTF-8).
+class SiteList {
+public:
+    explicit SiteList(QString path);
+
+    // Loads the whole file, replacing what the list held. A missing or
+    // unreadable file leaves the list empty and says nothing. An odd number
+    // of lines ends with an entry whose address is empty.
+    void GetList();
+
+    struct SaveResult {
+        bool ok = false;
+        QString error;  // the reason, when not ok
+    };
+    // Rewrites the file with every entry: name line, then address line.
+    SaveResult SaveList() const;
+
+    const QString& path() const { return m_path; }
+    int count() const { return int(m_entries.size()); }
+    QString name(int i) const { return m_entries.at(i).name.text; }
+    QString address(int i) const { return m_entries.at(i).address.text; }
+
+    void append(const QString& name, const QString& address);
+    void remove(int i);
+    void setName(int i, const QString& name);
+    void setAddress(int i, const QString& address);
+
+private:
+    // A line's bytes as read are kept while its text is unchanged, so a save
+    // writes back byte for byte what it cannot decode (bytes that are neither
+    // GBK nor UTF-8) instead of a lossy re-encoding.
+    struct Value {
+        QString text;
+        QByteArray read;  // null for a value typed in, or changed since
+    };
+    struct Entry {
+        Value name;
+        Value address;
+    };
+    static void change(Value& value, const QString& text);
+    QByteArray encoded() const;
+
+    QString m_path;
+    bool m_utf8 = false;  // the file was read as UTF-8
+    std::vector<Entry> m_entries;
+};
+
+} // namespace belvor

@@ -1,0 +1,216 @@
+#include "ListFiles.h"
+#include "SiteList.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using belvor::SiteList;
+using namespace listfiles;
+
+namespace {
+
+QStringList namesOf(const SiteList& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.name(i);
+    return out;
+}
+
+QStringList addressesOf(const SiteList& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.address(i);
+    return out;
+}
+
+} // namespace
+
+class SiteListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("NetMp3.list"));
+    }
+
+    void readsTheFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("addresses");
+
+        const QString chinese = QStringLiteral("中文音乐站");
+        QTest::newRow("pairs, CR LF") << crlfLines({"A", "http://a.org/", "B", "www.b.org"})
+                                      << QStringList{"A", "B"}
+                                      << QStringList{"http://a.org/", "www.b.org"};
+        QTest::newRow("odd line count") << crlfLines({"A", "a.org", "B"})
+                                        << QStringList{"A", "B"} << QStringList{"a.org", ""};
+        QTest::newRow("no line end at the end") << QByteArray("A\r\na.org\r\nB\r\nb.org")
+                                                << QStringList{"A", "B"}
+                                                << QStringList{"a.org", "b.org"};
+        QTest::newRow("LF and lone CR") << QByteArray("A\na.org\rB\r\nb.org\n")
+                                        << QStringList{"A", "B"}
+                                        << QStringList{"a.org", "b.org"};
+        QTest::newRow("blank lines are values") << crlfLines({"", "a.org", "B", "", "", ""})
+                                                << QStringList{"", "B", ""}
+                                                << QStringList{"a.org", "", ""};
+        QTest::newRow("GBK") << crlfLines({gbk(chinese), "http://cn.example/"})
+                             << QStringList{chinese} << QStringList{"http://cn.example/"};
+        QTest::newRow("UTF-8") << crlfLines({chinese.toUtf8(), "x.org"}) << QStringList{chinese}
+                               << QStringList{"x.org"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
+        const QByteArray longLine(1 << 20, 'n');
+        QTest::newRow("a line of a megabyte") << crlfLines({longLine, "a.org"})
+                                              << QStringList{QString::fromLatin1(longLine)}
+                                              << QStringList{"a.org"};
+    }
+    void readsTheFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, addresses);
+        QVERIFY(writeFile(m_path, bytes));
+        SiteList list(m_path);
+        list.GetList();
+        QCOMPARE(namesOf(list), names);
+        QCOMPARE(addressesOf(list), addresses);
+    }
+
+    // Beyond 32768 lines nothing is cut off, so a save keeps every entry.
+    void readsALongListWhole() {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << "site " + QByteArray::number(i) << "www.site" + QByteArray::number(i) + ".org";
+        const QByteArray bytes = crlfLines(lines);
+        QVERIFY(writeFile(m_path, bytes));
+        SiteList list(m_path);
+        list.GetList();
+        QCOMPARE(list.count(), 20000);
+        QCOMPARE(list.name(19999), QStringLiteral("site 19999"));
+        QVERIFY(list.SaveList().ok);
+        QCOMPARE(readFile(m_path), bytes);
+    }
+
+    void nothingToReadLeavesTheListEmpty_data() {
+        QTest::addColumn<bool>("folderInPlace");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void nothingToReadLeavesTheListEmpty() {
+        QFETCH(bool, folderInPlace);
+        if (folderInPlace)
+            QVERIFY(QDir().mkdir(m_path));
+        SiteList list(m_path);
+        list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
+        list.GetList();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(QFileInfo(m_path).isDir(), folderInPlace);
+        QCOMPARE(QFileInfo::exists(m_path), folderInPlace);
+    }
+
+    // What is saved reads back unchanged, in the file's own encoding.
+    void savesAndReadsBack_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("after");
+
+        const QString chinese = QStringLiteral("我的Mp3站点");
+        QTest::newRow("new file, Chinese name in GBK")
+            << QByteArray() << chinese << QStringLiteral("http://mp3.example/")
+            << crlfLines({gbk(chinese), "http://mp3.example/"});
+        QTest::newRow("GBK file stays GBK")
+            << crlfLines({gbk(QStringLiteral("旧站")), "old.org"}) << chinese
+            << QStringLiteral("new.org")
+            << crlfLines({gbk(QStringLiteral("旧站")), "old.org", gbk(chinese), "new.org"});
+        QTest::newRow("UTF-8 file stays UTF-8")
+            << crlfLines({QStringLiteral("旧站").toUtf8(), "old.org"}) << chinese
+            << QStringLiteral("new.org")
+            << crlfLines({QStringLiteral("旧站").toUtf8(), "old.org", chinese.toUtf8(), "new.org"});
+        // GBK has no emoji: rather than question marks, the file turns UTF-8.
+        const QString emoji = QStringLiteral("音乐 \U0001F3B5");
+        QTest::newRow("text GBK cannot hold")
+            << crlfLines({gbk(QStringLiteral("旧站")), "old.org"}) << emoji
+            << QStringLiteral("new.org")
+            << crlfLines({QStringLiteral("旧站").toUtf8(), "old.org", emoji.toUtf8(), "new.org"});
+        QTest::newRow("odd file gains its empty address")
+            << crlfLines({"A", "a.org", "B"}) << QStringLiteral("C") << QStringLiteral("c.org")
+            << crlfLines({"A", "a.org", "B", "", "C", "c.org"});
+        QTest::newRow("LF file written with CR LF")
+            << QByteArray("A\na.org\n") << QStringLiteral("C") << QStringLiteral("c.org")
+            << crlfLines({"A", "a.org", "C", "c.org"});
+    }
+    void savesAndReadsBack() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, after);
+        if (!before.isEmpty())
+            QVERIFY(writeFile(m_path, before));
+        SiteList list(m_path);
+        list.GetList();
+        const int count = list.count();
+        list.append(name, address);
+        QVERIFY(list.SaveList().ok);
+        QCOMPARE(readFile(m_path), after);
+
+        SiteList again(m_path);
+        again.GetList();
+        QCOMPARE(namesOf(again), namesOf(list));
+        QCOMPARE(addressesOf(again), addressesOf(list));
+        QCOMPARE(again.name(count), name);
+    }
+
+    // Bytes that are neither GBK nor UTF-8 are written back as they were
+    // while their entry is unchanged; a changed entry is written anew.
+    void keepsBytesItCannotDecode() {
+        const QByteArray damaged("\xFF\x80name\xFE");
+        const QByteArray damagedAddress("http://x.org/\x81");
+        QVERIFY(writeFile(m_path, crlfLines({damaged, damagedAddress, "B", "b.org"})));
+        SiteList list(m_path);
+        list.GetList();
+        QCOMPARE(list.count(), 2);
+        list.setName(1, QStringLiteral("乙"));
+        list.setAddress(0, list.address(0));  // unchanged text: bytes kept
+        QVERIFY(list.SaveList().ok);
+        QCOMPARE(readFile(m_path), crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")),
+                                              "b.org"}));
+    }
+
+    void removesAndChangesEntries() {
+        QVERIFY(writeFile(m_path, crlfLines({"A", "a.org", "B", "b.org", "C", "c.org"})));
+        SiteList list(m_path);
+        list.GetList();
+        list.remove(1);
+        list.setAddress(1, QStringLiteral("www.c.org"));
+        QVERIFY(list.SaveList().ok);
+        QCOMPARE(readFile(m_path), crlfLines({"A", "a.org", "C", "www.c.org"}));
+    }
+
+    void aFailedSaveSaysWhyAndKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("a folder in its place") << QStringLiteral("NetMp3.list");
+        QTest::newRow("no such folder") << QStringLiteral("gone/NetMp3.list");
+    }
+    void aFailedSaveSaysWhyAndKeepsTheOldFile() {
+        QFETCH(QString, where);
+        const QString path = m_dir->filePath(where);
+        QVERIFY(QDir().mkdir(m_dir->filePath(QStringLiteral("NetMp3.list"))));
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("NetMp3.list/keep")), "kept"));
+        SiteList list(path);
+        list.append(QStringLiteral("A"), QStringLiteral("a.org"));
+        const SiteList::SaveResult result = list.SaveList();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("NetMp3.list/keep"))), QByteArray("kept"));
+    }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(SiteListTest)
+#include "tst_sitelist.moc"
