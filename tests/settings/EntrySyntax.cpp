@@ -27,10 +27,12 @@ std::optional<KeyFile> readKeyFile(const QString& path) {
         QString value;
         const QString raw = line.mid(equals + 1).trimmed();
         for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (raw[i] != u'\\' || i + 1 == raw.size()) {
+            if (raw[i] != u'\\') {
                 value += raw[i];
                 continue;
             }
+            if (i + 1 == raw.size())
+                return std::nullopt;
             const QChar next = raw[++i];
             switch (next.unicode()) {
             case 's': value += u' '; break;
@@ -38,7 +40,7 @@ std::optional<KeyFile> readKeyFile(const QString& path) {
             case 't': value += u'\t'; break;
             case 'r': value += u'\r'; break;
             case '\\': value += u'\\'; break;
-            default: value += u'\\'; value += next;   // kept for the Exec rules
+            default: return std::nullopt;   // GLib refuses the whole file
             }
         }
         if (groups[group].contains(key))

@@ -12,7 +12,9 @@ namespace entrysyntax {
 
 // A key file (Desktop Entry format, also Nemo's actions): group -> key ->
 // value, with the string escapes \s \n \t \r \\ undone. Nothing when a line
-// is neither a group, a key nor a comment, or a key repeats in its group.
+// is neither a group, a key nor a comment, a key repeats in its group, or a
+// value holds any other escape (GLib's key-file reader, which Nemo and
+// FileManager-Actions use, then refuses the whole file).
 using KeyFile = QMap<QString, QMap<QString, QString>>;
 std::optional<KeyFile> readKeyFile(const QString& path);
 

@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("backslash") << QStringLiteral("back\\slash\\\\two");
         QTest::newRow("chinese") << QStringLiteral("程序/播放器");
         QTest::newRow("field codes") << QStringLiteral("100% %f %F %%");
+        QTest::newRow("line break") << QStringLiteral("two\nlines");
         QTest::newRow("shell words") << QStringLiteral("a;b&c|d>e<f*g?h#i~j(k)l\tm");
         QTest::newRow("all at once") << QStringLiteral(" lead 'x' \"y\" $z \\w 中文 %F ");
     }
