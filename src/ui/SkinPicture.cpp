@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace belvor {
 
 SkinPicture::SkinPicture(std::vector<Layer> layers)
@@ -35,7 +37,14 @@ QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
 void SkinPicture::paint(QPainter& painter, const QPoint& at) const {
     if (isNull())
         return;
-    painter.drawPixmap(at, pixmap(painter.device()->devicePixelRatioF()));
+    // A widget's painter reports the widget as its device even when it paints
+    // into a grab or render() target of another density; the transform to
+    // the device's pixels holds the scale that reaches them.
+    const QTransform toPixels = painter.deviceTransform();
+    const qreal ratio = toPixels.type() <= QTransform::TxScale
+                            ? std::max(toPixels.m11(), toPixels.m22())
+                            : painter.device()->devicePixelRatioF();
+    painter.drawPixmap(at, pixmap(ratio));
 }
 
 } // namespace belvor

@@ -19,7 +19,6 @@ void showTipsUnder(QWidget* mainWindow) {
     const QRect main = mainWindow->frameGeometry();
     tips->move(main.left() + twipsToPixels(30), main.top() + main.height());
     tips->show();
-    tips->raise();
 }
 
 } // namespace belvor
