@@ -26,17 +26,15 @@ using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 // libmpg123 starts a Layer III stream's gapless timeline this many samples
 // after the encoder's delay (the decoder's own delay).
 constexpr qint64 DecoderDelay = 529;
-// Frames decoded and dropped before a seek target: enough for the bit
-// reservoir of the lowest bit rates and the synthesis filter's history. The
-// synthesis filter's output also depends on its buffer's rotation, which
-// repeats every 16 frames (in any layer), so the number primed is chosen to
-// leave the filter exactly where a decode from the start would have it.
-constexpr long SeekRotation = 16;
-
-long preFramesFor(qint32 frame)
-{
-    return frame < SeekRotation ? frame : SeekRotation + frame % SeekRotation;
-}
+// The synthesis filter's output depends on its buffer's rotation, which comes
+// round again every 16 frames in any layer. A seek therefore starts decoding
+// afresh at a multiple of 16 frames, as a decode from the start has the filter
+// there, and drops what comes before its target: at least this many frames
+// for Layer III's bit reservoir (libmpg123 primes the rest itself), and the
+// two that libmpg123 primes for Layers I and II.
+constexpr qint32 SeekRotation = 16;
+constexpr qint32 LayerThreePriming = 16;
+constexpr qint32 LayerOneTwoPriming = 2;
 
 Handle newHandle()
 {
@@ -241,15 +239,27 @@ bool MpegStream::seekFrame(qint32 frame)
     // Frames wholly inside the trimmed start all begin at sample 0, where
     // libmpg123 puts only frame 0 exactly.
     const qint32 target = d->position == 0 ? 0 : frame;
-    // A fresh handle has its synthesis filter at the start's rotation.
+    const bool layerThree = d->facts.layer == 3;
+    const qint32 priming = layerThree ? LayerThreePriming : LayerOneTwoPriming;
+    const qint32 fresh = std::max(0, target - priming) / SeekRotation * SeekRotation;
+    // libmpg123 primes Layer III from any distance; Layers I and II it primes
+    // from two frames only, so their seek lands early and we read up to target.
+    const qint32 landing = layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
     if (!d->openHandle()
-        || mpg123_param2(d->handle.get(), MPG123_PREFRAMES, preFramesFor(target), 0.0) != MPG123_OK
-        || mpg123_seek_frame(d->handle.get(), target, SEEK_SET) < 0) {
+        || mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK
+        || mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
         d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
         d->ended = true;
         return false;
     }
     d->ended = false;
+    qint64 skip = d->position - frameStartSample(landing);
+    std::vector<int16_t> scratch;
+    while (skip > 0 && !d->ended) {
+        scratch.resize(size_t(std::min<qint64>(skip, 4096)) * size_t(d->facts.channels));
+        skip -= read(scratch.data(), std::min<qint64>(skip, 4096));
+    }
+    d->position = frameStartSample(frame);
     return true;
 }
 

@@ -124,6 +124,18 @@ void ConformanceTest::isoStreams()
             bestCompared = compared;
         }
     }
+    // Seeks land on exactly the samples of the decode from the start (this
+    // covers Layer I, which no encoder here writes).
+    const belvor::StreamFacts facts = decoder.facts();
+    std::vector<int16_t> block(1500 * channels);
+    for (const qint32 frame : {facts.frameCount / 2, 3, 17, facts.frameCount - 2}) {
+        QVERIFY(decoder.seekFrame(frame));
+        const qint64 start = decoder.frameStartSample(frame);
+        const qint64 got = decoder.read(block.data(), 1500);
+        QCOMPARE(got, std::min<qint64>(1500, facts.totalSamples - start));
+        QVERIFY2(std::equal(block.begin(), block.begin() + got * channels, decoded.begin() + start * channels),
+                 qPrintable(QString("frame %1").arg(frame)));
+    }
     QVERIFY2(best >= 96.0, qPrintable(QString("PSNR %1 dB over %2 samples").arg(best).arg(bestCompared)));
 }
 

@@ -162,6 +162,7 @@ void MpegStreamTest::seekMatchesLinearDecode_data()
     QTest::newRow("vbr no xing") << "seekvbr.mp3" << "lame" << QStringList{"-t", "-V", "6"} << 44100 << 2;
     QTest::newRow("mpeg2.5 8 kbps") << "seek8.mp3" << "lame" << QStringList{"-b", "8"} << 8000 << 1;
     QTest::newRow("layer2") << "seek.mp2" << "twolame" << QStringList{"-b", "128"} << 32000 << 2;
+    QTest::newRow("layer2 mono") << "seek-mono.mp2" << "twolame" << QStringList{"-b", "48", "-m", "m"} << 22050 << 1;
 }
 
 void MpegStreamTest::seekMatchesLinearDecode()
@@ -180,10 +181,10 @@ void MpegStreamTest::seekMatchesLinearDecode()
     const belvor::StreamFacts f = stream.facts();
     QVERIFY(f.frameCount > 31);
 
-    // Forward and backward jumps, frames inside the trimmed start, the last frame.
-    const qint32 targets[] = {f.frameCount / 2, 1, f.frameCount - 1, 0, 7, f.frameCount / 3, 30};
+    // Every frame, jumping back and forth.
     std::vector<int16_t> block(2000 * channels);
-    for (const qint32 frame : targets) {
+    for (qint32 i = 0; i < f.frameCount; ++i) {
+        const qint32 frame = qint32(qint64(i) * 37 % f.frameCount);
         QVERIFY(stream.seekFrame(frame));
         const qint64 start = stream.frameStartSample(frame);
         QCOMPARE(stream.samplePosition(), start);

@@ -1,0 +1,322 @@
+#include "Converter.h"
+#include "MpegStream.h"
+#include "TestMedia.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <vector>
+
+using belvor::Converter;
+using belvor::MpegStream;
+
+namespace {
+
+// `count` sample frames of the stream from `first` on, as a decode from the
+// start gives them.
+std::vector<int16_t> decodeSpan(const QString& path, qint64 first, qint64 count)
+{
+    MpegStream stream;
+    if (!stream.open(path))
+        return {};
+    const int channels = stream.facts().channels;
+    std::vector<int16_t> all(size_t((first + count) * channels));
+    qint64 got = 0;
+    while (got < first + count) {
+        const qint64 n = stream.read(all.data() + got * channels, first + count - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    all.resize(size_t(got * channels));
+    return std::vector<int16_t>(all.begin() + std::min<qint64>(first * channels, all.size()), all.end());
+}
+
+bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& whole)
+{
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+} // namespace
+
+class ConverterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wholeFileMatchesOtherDecoders_data();
+    void wholeFileMatchesOtherDecoders();
+    void rangeMatchesWholeDecode_data();
+    void rangeMatchesWholeDecode();
+    void stopCutsOff();
+    void killedProcessLeavesValidFile();
+    void unwritableTarget();
+    void writeRefusedMidway();
+    void unreadableSource();
+
+private:
+    // Waits for the conversion's end; false when it neither finished nor failed.
+    static bool waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed);
+
+    QTemporaryDir m_dir;
+    QString m_cbr;
+    QString m_vbr;
+    QString m_mp2;
+    QString m_long;
+};
+
+void ConverterTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_cbr = m_dir.filePath("cbr 歌曲.mp3");
+    m_vbr = m_dir.filePath("vbr.mp3");
+    m_mp2 = m_dir.filePath("mono.mp2");
+    QVERIFY(testmedia::makeMp3(m_cbr, 6.0, {"-b", "128"}));
+    QVERIFY(testmedia::makeMp3(m_vbr, 6.0, {"-V", "2"}));
+    const QString wav = m_dir.filePath("mono.wav");
+    QVERIFY(testmedia::makeSignalWav(wav, 5.0, 22050, 1));
+    QVERIFY(testmedia::twolame(wav, m_mp2, {"-b", "64", "-m", "m"}));
+
+    // Ten minutes, quickly made: a tagless CBR piece repeated, which is still
+    // one valid stream. Long enough to be caught in the middle of converting.
+    const QString piece = m_dir.filePath("piece.mp3");
+    QVERIFY(testmedia::makeMp3(piece, 10.0, {"-t", "-b", "192"}));
+    QFile in(piece);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    m_long = m_dir.filePath("long.mp3");
+    QFile out(m_long);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+}
+
+bool ConverterTest::waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed)
+{
+    for (int i = 0; i < 600 && finished.isEmpty() && failed.isEmpty(); ++i)
+        QTest::qWait(50);
+    return !converter.isRunning() && (finished.size() + failed.size() == 1);
+}
+
+void ConverterTest::wholeFileMatchesOtherDecoders_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("cbr") << m_cbr;
+    QTest::newRow("vbr") << m_vbr;
+    QTest::newRow("layer2 mono") << m_mp2;
+}
+
+// The whole file: as many samples as ffmpeg and mpg123 give, each within 1
+// of ffmpeg's; progress climbs to the last frame, then finished() once.
+void ConverterTest::wholeFileMatchesOtherDecoders()
+{
+    QFETCH(QString, source);
+    const QString target = m_dir.filePath(QString("whole %1.wav").arg(QTest::currentDataTag()));
+    Converter converter;
+    QSignalSpy progress(&converter, &Converter::progress);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
+    const qint32 frames = converter.facts().frameCount;
+    converter.start(0, frames);
+    QVERIFY(converter.isRunning());
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!progress.isEmpty());
+    qint32 previous = -1;
+    for (const QList<QVariant>& report : progress) {
+        const qint32 frame = report.at(0).toInt();
+        QVERIFY(frame >= previous && frame < frames);
+        previous = frame;
+    }
+    QCOMPARE(previous, frames - 1);
+
+    int channels = 0;
+    int rate = 0;
+    const std::vector<int16_t> reference = testmedia::ffmpegDecode(source, &channels, &rate);
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.channels, channels);
+    QCOMPARE(wav.rate, rate);
+    QCOMPARE(wav.samples.size(), reference.size());
+    QVERIFY(testmedia::maxDifference(wav.samples, reference) <= 1);
+
+    const QString byMpg123 = target + ".mpg123.wav";
+    QVERIFY(testmedia::run("mpg123", {"-q", "-w", byMpg123, source}));
+    QCOMPARE(testmedia::readWav(byMpg123).samples.size(), wav.samples.size());
+}
+
+void ConverterTest::rangeMatchesWholeDecode_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<qint32>("start");
+    QTest::addColumn<qint32>("end"); // -1: the stream's end
+
+    QTest::newRow("cbr head") << m_cbr << 0 << 40;
+    QTest::newRow("cbr middle") << m_cbr << 77 << 160;
+    QTest::newRow("cbr tail") << m_cbr << 200 << -1;
+    QTest::newRow("vbr from frame 1") << m_vbr << 1 << 120;
+    QTest::newRow("vbr one frame") << m_vbr << 150 << 151;
+    QTest::newRow("layer2 middle") << m_mp2 << 33 << 101;
+    QTest::newRow("empty range") << m_cbr << 50 << 50;
+    QTest::newRow("end before start") << m_cbr << 90 << 10;
+    QTest::newRow("past the end") << m_vbr << 100 << 100000;
+}
+
+// A range holds exactly the samples of its frames in a decode of the whole
+// file: the seek primes the bit reservoir from the frames before it.
+void ConverterTest::rangeMatchesWholeDecode()
+{
+    QFETCH(QString, source);
+    QFETCH(qint32, start);
+    QFETCH(qint32, end);
+
+    MpegStream stream;
+    QVERIFY(stream.open(source));
+    const qint32 frames = stream.facts().frameCount;
+    const qint32 last = end < 0 ? frames : std::clamp(end, start, frames);
+    const qint64 first = stream.frameStartSample(start);
+    const std::vector<int16_t> expected =
+        decodeSpan(source, first, stream.frameStartSample(last) - first);
+
+    const QString target = m_dir.filePath(QString("range %1.wav").arg(QTest::currentDataTag()));
+    Converter converter;
+    QSignalSpy progress(&converter, &Converter::progress);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(source, target));
+    converter.start(start, end < 0 ? frames : end);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 1);
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.samples.size(), expected.size());
+    QVERIFY(wav.samples == expected);
+    for (const QList<QVariant>& report : progress)
+        QVERIFY(report.at(0).toInt() >= start && report.at(0).toInt() <= std::max(start, last - 1));
+}
+
+// stop() in the middle: when it returns the file is closed and valid, holds
+// a prefix of the conversion, and no finished() follows.
+void ConverterTest::stopCutsOff()
+{
+    const QString target = m_dir.filePath("stopped.wav");
+    Converter converter;
+    QSignalSpy progress(&converter, &Converter::progress);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QVERIFY(converter.open(m_long, target));
+    const qint64 total = converter.facts().totalSamples;
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(progress.wait(5000));
+    converter.stop();
+    QVERIFY(!converter.isRunning());
+
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QVERIFY(!wav.samples.empty());
+    QVERIFY(qint64(wav.samples.size()) < total * 2);
+    QCOMPARE(QFileInfo(target).size(), qint64(44 + wav.samples.size() * 2));
+    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
+    QTest::qWait(200);
+    QVERIFY(finished.isEmpty());
+    converter.stop(); // twice is harmless
+}
+
+// The process dies mid-conversion without any chance to tidy up: the file on
+// disk is still a valid WAV holding a prefix of the conversion.
+void ConverterTest::killedProcessLeavesValidFile()
+{
+    const QString target = m_dir.filePath("killed.wav");
+    QProcess helper;
+    helper.start(QStringLiteral(CONVERT_HELPER), {m_long, target});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY(helper.waitForReadyRead(10000));
+    QVERIFY(helper.readLine().startsWith("progress "));
+    helper.kill();
+    QVERIFY(helper.waitForFinished());
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    MpegStream stream;
+    QVERIFY(stream.open(m_long));
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QVERIFY(!wav.samples.empty());
+    QVERIFY(qint64(wav.samples.size()) < stream.facts().totalSamples * 2);
+    QVERIFY(QFileInfo(target).size() >= qint64(44 + wav.samples.size() * 2));
+    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
+}
+
+void ConverterTest::unwritableTarget()
+{
+    QFile plain(m_dir.filePath("a-file"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString target = m_dir.filePath("a-file/out.wav");
+    Converter converter;
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(!converter.open(m_cbr, target));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), target);
+    const QString reason = failed.at(0).at(1).toString();
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(reason));
+    QCOMPARE(converter.errorString(), reason);
+    converter.start(0, 10);
+    QVERIFY(!converter.isRunning());
+}
+
+// The disk refuses more data part-way (a file size limit stands in for a
+// full disk): failed() with the reason, the file valid up to there.
+void ConverterTest::writeRefusedMidway()
+{
+    const QString target = m_dir.filePath("refused.wav");
+    Converter converter;
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(m_long, target));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 3 * 1024 * 1024 + 1;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    converter.start(0, converter.facts().frameCount);
+    const bool ended = waitForEnd(converter, finished, failed);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    QVERIFY(ended);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), target);
+    QVERIFY(failed.at(0).at(1).toString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QCOMPARE(qint64(44 + wav.samples.size() * 2), qint64(3 * 1024 * 1024));
+    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
+}
+
+void ConverterTest::unreadableSource()
+{
+    const QString empty = m_dir.filePath("empty.mp3");
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& source : {empty, m_dir.filePath("missing.mp3")}) {
+        const QString target = source + ".wav";
+        Converter converter;
+        QSignalSpy failed(&converter, &Converter::failed);
+        QVERIFY(!converter.open(source, target));
+        QVERIFY(!converter.errorString().isEmpty());
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(converter.facts().frameCount, 0);
+        converter.start(0, 100);
+        QVERIFY(!converter.isRunning());
+    }
+}
+
+QTEST_GUILESS_MAIN(ConverterTest)
+#include "ConverterTest.moc"
