@@ -1,0 +1,110 @@
+#include "ConversionController.h"
+
+#include "EndProgram.h"
+#include "ProgramState.h"
+#include "SoundOutput.h"
+#include "TargetName.h"
+#include "UserDialogs.h"
+
+#include <QFileInfo>
+
+namespace belvor {
+
+namespace {
+
+// Blanks at both ends, as the argument is cut from the command line.
+QString withoutOuterSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+ConversionController::ConversionController(QObject* owner) : m_owner(owner) {
+    connect(&m_mp, &Decoder::ActFrame, this, &ConversionController::onActFrame);
+    connect(&m_mp, &Decoder::writeFailed, this,
+            [this](const QString& path, const QString& reason) {
+                // OpenFile's own result reports a target it cannot create.
+                if (!m_opening)
+                    fail(path, reason);
+            });
+    connect(&m_timer, &QTimer::timeout, this, &ConversionController::onWatchTick);
+    m_timer.start(50);
+}
+
+ConversionController::~ConversionController() = default;
+
+void ConversionController::prepare() {
+    ProgramState& s = programState();
+    s.SourcePath = withoutOuterSpaces(s.CommandArg);
+    if (const auto name = targetName(s.SourcePath, s.OutputDir))
+        s.TargetPath = *name;
+}
+
+void ConversionController::Towav() {
+    const QString target = programState().TargetPath;
+    if (QFileInfo(target).isFile()) {
+        message(target + QStringLiteral("已经存在，请指定为其他的文件名。"),
+                UserDialogs::Icon::Information);
+        return;
+    }
+    if (target.isEmpty())
+        return;
+
+    m_opening = true;
+    const int opened = m_mp.OpenFile(target, programState().SourcePath);
+    m_opening = false;
+    if (opened != 0) {
+        fail(target, m_mp.errorString());
+        return;
+    }
+    m_maximum = m_mp.FrameCount();
+    m_value = 0;
+    m_reported = false;
+    emit progressChanged(m_value, m_maximum);
+    m_mp.Play();
+    m_timer.start();
+}
+
+void ConversionController::setTargetPath(const QString& path) { programState().TargetPath = path; }
+
+void ConversionController::abandon() {
+    m_timer.stop();
+    m_mp.Stop();
+}
+
+void ConversionController::onActFrame(qint32 frame) {
+    m_value = frame;
+    m_reported = true;
+    emit progressChanged(m_value, m_maximum);
+}
+
+void ConversionController::onWatchTick() {
+    // The decoder reports none of the last 30 frames before all of them are
+    // written, so the file is complete when this fires.
+    if (m_reported && m_value > m_maximum - 30) {
+        m_mp.Stop();
+        m_timer.stop();
+        EndProgram();
+    }
+}
+
+// The conversion cannot go on; the window stays, and the watch must not take
+// the stop for the end of a finished file.
+void ConversionController::fail(const QString& path, const QString& reason) {
+    m_reported = false;
+    m_timer.stop();
+    m_mp.Stop();
+    message(QStringLiteral("%1 无法写入：%2").arg(path, reason), UserDialogs::Icon::Warning);
+}
+
+void ConversionController::message(const QString& text, UserDialogs::Icon icon) {
+    userDialogs().get().message(m_owner, text, icon);
+}
+
+} // namespace belvor

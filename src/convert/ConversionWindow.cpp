@@ -1,0 +1,210 @@
+#include "ConversionWindow.h"
+
+#include "ClickLabel.h"
+#include "EndProgram.h"
+#include "MakerInfo.h"
+#include "ProgramState.h"
+#include "Tips.h"
+#include "UrlOpener.h"
+#include "WindowDragger.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace belvor {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+// Places in twips (left, top, width, height) from the window's top-left.
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    QRect pixels() const {
+        return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+                height / TwipsPerPixel};
+    }
+};
+
+constexpr Place WindowSize{0, 0, 7065, 1740};
+constexpr Place Label1Place{825, 210, 5025, 210};
+constexpr Place Text1Place{825, 585, 4995, 165};
+constexpr Place SderPlace{285, 1005, 6570, 195};
+constexpr Place Label4Place{6135, 180, 705, 705};
+
+struct TextButton {
+    const char* caption;  // UTF-8
+    Place place;          // sized to its text from this top-left
+};
+constexpr std::array<TextButton, 3> Label2Buttons{{
+    {"开始", {5505, 1395, 420, 210}},
+    {"结束", {6240, 1395, 420, 210}},
+    {"返回到主界面", {3900, 1410, 1260, 210}},
+}};
+
+const QColor RestColour(0, 128, 128);
+const QColor HoverColour(255, 0, 0);
+const QSize BackgroundSize(470, 116);
+
+QColor textColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+void setWhiteField(QWidget* w, QPalette::ColorRole role) {
+    QPalette p = w->palette();
+    p.setColor(role, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(p);
+}
+
+// The source and target boxes are only 14 and 11 pixels high.
+QFont fieldFont(const QFont& base, int pixelSize) {
+    QFont f = base;
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+} // namespace
+
+ConversionWindow::ConversionWindow(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      m_mainWindow(mainWindow),
+      m_background(QStringLiteral(":/art/towav.svg")) {
+    setObjectName(QStringLiteral("Towav"));
+    setWindowTitle(QStringLiteral("转换到 Wav"));
+    setFixedSize(WindowSize.pixels().size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    createControls();
+    makeDragSurface(this, [this] { restoreLabelColours(); });
+
+    // Loading.
+    setWindowIcon(m_mainWindow ? m_mainWindow->windowIcon() : QApplication::windowIcon());
+    m_controller.prepare();
+    m_label1->setText(programState().SourcePath);
+    m_text1->setText(programState().TargetPath);
+    m_controller.Towav();
+}
+
+ConversionWindow::~ConversionWindow() = default;
+
+void ConversionWindow::createControls() {
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(Label1Place.pixels());
+    m_label1->setFont(fieldFont(font(), 10));
+    m_label1->setAutoFillBackground(true);
+    setWhiteField(m_label1, QPalette::Window);
+
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(Text1Place.pixels());
+    m_text1->setFont(fieldFont(font(), 9));
+    m_text1->setFrame(false);
+    m_text1->setTextMargins(0, 0, 0, 0);
+    setWhiteField(m_text1, QPalette::Base);
+    connect(m_text1, &QLineEdit::textChanged, &m_controller,
+            &ConversionController::setTargetPath);
+
+    m_sder = new QProgressBar(this);
+    m_sder->setObjectName(QStringLiteral("Sder"));
+    m_sder->setGeometry(SderPlace.pixels());
+    m_sder->setRange(0, m_controller.progressMaximum());
+    m_sder->setValue(m_controller.progressValue());
+    m_sder->setTextVisible(false);
+    connect(&m_controller, &ConversionController::progressChanged, m_sder,
+            [this](int value, int maximum) {
+                m_sder->setRange(0, maximum);
+                m_sder->setValue(value);
+            });
+
+    QFont buttonFont(QStringLiteral("Noto Serif CJK SC"));
+    buttonFont.setPointSizeF(10.5);
+    for (int i = 0; i < int(Label2Buttons.size()); ++i) {
+        auto* label = new ClickLabel(QString::fromUtf8(Label2Buttons[i].caption), this);
+        label->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        label->setFont(buttonFont);
+        label->setAlignment(Qt::AlignCenter);
+        setTextColour(label, RestColour);
+        label->move(Label2Buttons[i].place.pixels().topLeft());
+        label->adjustSize();
+        connect(label, &ClickLabel::clicked, this, [this, i] { onLabel2Clicked(i); });
+        connect(label, &ClickLabel::hovered, this, [label] {
+            if (textColour(label) != HoverColour)
+                setTextColour(label, HoverColour);
+        });
+        m_label2[i] = label;
+    }
+
+    const QString invitation =
+        QStringLiteral("欢迎访问作者的网站：%1").arg(makerInfo().webAddress);
+    m_label4 = new ClickLabel(QString(), this);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setGeometry(Label4Place.pixels());
+    m_label4->setCursor(Qt::PointingHandCursor);
+    m_label4->setToolTip(invitation);
+    m_label4->setAccessibleName(invitation);
+    connect(m_label4, &ClickLabel::clicked, this, [] { openAddress(makerInfo().webAddress); });
+}
+
+void ConversionWindow::onLabel2Clicked(int index) {
+    switch (index) {
+    case 0:
+        m_controller.Towav();
+        break;
+    case 1:
+        EndProgram();
+        break;
+    case 2:
+        returnToMainWindow();
+        break;
+    }
+}
+
+// The conversion is given up; the main window takes over for good, so this
+// window is never shown again.
+void ConversionWindow::returnToMainWindow() {
+    m_controller.abandon();
+    // Shown before this one closes, so the program never has no window left.
+    if (m_mainWindow)
+        m_mainWindow->show();
+    close();
+    if (m_mainWindow && programState().NoTipsAtStart == 0)
+        showTipsUnder(m_mainWindow);
+}
+
+void ConversionWindow::restoreLabelColours() {
+    for (ClickLabel* label : m_label2) {
+        if (textColour(label) != RestColour)
+            setTextColour(label, RestColour);
+    }
+}
+
+void ConversionWindow::paintEvent(QPaintEvent*) {
+    // Drawn unscaled from the top-left corner, rendered afresh for each
+    // device pixel ratio so it stays sharp.
+    QPainter painter(this);
+    const qreal dpr = devicePixelRatioF();
+    if (m_backgroundCache.isNull() || m_backgroundCache.devicePixelRatio() != dpr) {
+        m_backgroundCache = QPixmap(BackgroundSize * dpr);
+        m_backgroundCache.setDevicePixelRatio(dpr);
+        m_backgroundCache.fill(Qt::transparent);
+        QPainter p(&m_backgroundCache);
+        m_background.render(&p, QRectF(QPointF(0, 0), QSizeF(BackgroundSize)));
+    }
+    painter.drawPixmap(0, 0, m_backgroundCache);
+}
+
+} // namespace belvor

@@ -1,0 +1,418 @@
+#include "ConversionWindow.h"
+
+#include "EndProgram.h"
+#include "MakerInfo.h"
+#include "ProgramState.h"
+#include "TestMedia.h"
+#include "UrlOpener.h"
+#include "UserDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace belvor;
+
+namespace {
+
+struct Message {
+    QString text;
+    UserDialogs::Icon icon;
+};
+
+class RecordingDialogs : public UserDialogs {
+public:
+    void message(QObject*, const QString& text, Icon icon) override {
+        messages.push_back({text, icon});
+    }
+    Answer question(QObject*, const QString&) override { return Answer::No; }
+    QString input(QObject*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString openFile(QObject*) override { return {}; }
+    QString folder(QObject*, const QString&) override { return {}; }
+
+    QList<Message> messages;
+};
+
+class RecordingOpener : public UrlOpener {
+public:
+    void open(const QUrl& url) override { opened.push_back(url); }
+    QList<QUrl> opened;
+};
+
+const QString ExistsText = QStringLiteral("已经存在，请指定为其他的文件名。");
+const QColor Teal(0, 128, 128);
+const QColor Red(255, 0, 0);
+
+QWidget* tipsWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("frmTsl"))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ConversionWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_media.isValid());
+        m_song = m_media.filePath(QStringLiteral("song.mp3"));
+        m_short = m_media.filePath(QStringLiteral("short.mp3"));
+        QVERIFY(testmedia::makeMp3(m_song, 1.5));
+        // Fewer than 30 frames: the watch's test holds at once.
+        QVERIFY(testmedia::makeMp3(m_short, 0.4));
+        userDialogs().setStandIn(&m_dialogs);
+        urlOpener().setStandIn(&m_opener);
+        setEndProgramHandler([this] { ++m_ends; });
+    }
+    void cleanupTestCase() {
+        setEndProgramHandler({});
+        userDialogs().setStandIn(nullptr);
+        urlOpener().setStandIn(nullptr);
+    }
+
+    void init() {
+        programState() = {};
+        m_dialogs.messages.clear();
+        m_opener.opened.clear();
+        m_ends = 0;
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        m_main = std::make_unique<QWidget>();
+        m_main->setObjectName(QStringLiteral("Belvor"));
+        QPixmap iconPicture(16, 16);
+        iconPicture.fill(Qt::darkCyan);
+        m_main->setWindowIcon(QIcon(iconPicture));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_main.reset();
+        if (QWidget* tips = tipsWindow())
+            tips->hide();
+        m_work.reset();
+    }
+
+    // Started with a file, the window converts it at once into a WAV file
+    // beside it, sample for sample what ffmpeg decodes, and ends the program.
+    void convertsAtLoadAndEnds_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("1.5 s") << QStringLiteral("song.mp3");
+        QTest::newRow("fewer than 30 frames") << QStringLiteral("short.mp3");
+    }
+    void convertsAtLoadAndEnds() {
+        QFETCH(QString, fixture);
+        const QString source = copyToWork(fixture, QStringLiteral("我的 歌.mp3"));
+        const QString target = m_work->filePath(QStringLiteral("我的 歌Wav"));
+        programState().CommandArg = QStringLiteral("  ") + source + QStringLiteral(" ");
+
+        open();
+        QCOMPARE(programState().SourcePath, source);
+        QCOMPARE(programState().TargetPath, target);
+        QCOMPARE(label(QStringLiteral("Label1"))->text(), source);
+        QCOMPARE(text1()->text(), target);
+        QVERIFY(m_dialogs.messages.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 20000);
+        const int frames = sder()->maximum();
+        QVERIFY(frames > 0);
+        QVERIFY(sder()->value() > frames - 30);
+        QVERIFY(!m_window->controller().isWatching());
+        expectSameAsFfmpeg(source, target);
+        QTest::qWait(150);
+        QCOMPARE(m_ends, 1);
+    }
+
+    void outputFolderGivesTargetThere() {
+        const QString source = copyToWork(QStringLiteral("song.mp3"), QStringLiteral("song.mp3"));
+        QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("out")));
+        programState().CommandArg = source;
+        programState().OutputDir = m_work->filePath(QStringLiteral("out"));
+
+        open();
+        const QString target = m_work->filePath(QStringLiteral("out/song.Wav"));
+        QCOMPARE(text1()->text(), target);
+        QCOMPARE(programState().OutputDir, m_work->filePath(QStringLiteral("out/")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 20000);
+        expectSameAsFfmpeg(source, target);
+    }
+
+    // An existing target is never overwritten: the message, nothing started,
+    // the window stays. A new name and "开始" then convert.
+    void existingTargetThenNewName_data() {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QString>("targetName");
+        QTest::newRow("plain") << QStringLiteral("song.mp3") << QStringLiteral("songWav");
+        QTest::newRow("hidden") << QStringLiteral(".song.mp3") << QStringLiteral(".songWav");
+    }
+    void existingTargetThenNewName() {
+        QFETCH(QString, sourceName);
+        QFETCH(QString, targetName);
+        const QString source = copyToWork(QStringLiteral("song.mp3"), sourceName);
+        const QString existing = m_work->filePath(targetName);
+        writeFile(existing, "keep me");
+        programState().CommandArg = source;
+
+        open();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(m_dialogs.messages[0].text, existing + ExistsText);
+        QCOMPARE(m_dialogs.messages[0].icon, UserDialogs::Icon::Information);
+        expectNothingStarted();
+        QCOMPARE(readFile(existing), QByteArray("keep me"));
+
+        const QString renamed = m_work->filePath(QStringLiteral("renamed.wav"));
+        text1()->selectAll();
+        QTest::keyClicks(text1(), renamed);
+        QCOMPARE(programState().TargetPath, renamed);
+        click(QStringLiteral("Label2(0)"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 20000);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        expectSameAsFfmpeg(source, renamed);
+        QCOMPARE(readFile(existing), QByteArray("keep me"));
+    }
+
+    void emptyTargetStartsNothing() {
+        openIdle();
+        text1()->clear();
+        QCOMPARE(programState().TargetPath, QString());
+        click(QStringLiteral("Label2(0)"));
+        QVERIFY(m_dialogs.messages.isEmpty());
+        expectNothingStarted();
+    }
+
+    // A target that cannot be written is reported with its path and the
+    // reason, and is not taken for a finished conversion.
+    void unwritableTarget_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no such folder") << QStringLiteral("nowhere/x.wav");
+        QTest::newRow("under a plain file") << QStringLiteral("songWav/x.wav");
+        // A folder of the target's name is no existing target file.
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+    void unwritableTarget() {
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("folder")));
+        openIdle();
+
+        const QString path = m_work->filePath(target);
+        text1()->setText(path);
+        click(QStringLiteral("Label2(0)"));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const Message& m = m_dialogs.messages[0];
+        QVERIFY2(m.text.startsWith(path + QStringLiteral(" 无法写入：")), qPrintable(m.text));
+        QVERIFY2(m.text.size() > path.size() + 6, qPrintable(m.text));  // a reason follows
+        QCOMPARE(m.icon, UserDialogs::Icon::Warning);
+        QVERIFY(m_window->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+    }
+
+    void endButtonEndsAtOnce() {
+        openIdle();
+        click(QStringLiteral("Label2(1)"));
+        QCOMPARE(m_ends, 1);
+    }
+
+    // Back to the main window: this window goes, the main window shows, and
+    // the tips window with it only for NoTipsAtStart 0.
+    void returnToMainWindow_data() {
+        QTest::addColumn<int>("noTips");
+        QTest::addColumn<bool>("tipsShown");
+        QTest::newRow("tips") << 0 << true;
+        QTest::newRow("no tips") << 1 << false;
+        QTest::newRow("other value") << 2 << false;
+    }
+    void returnToMainWindow() {
+        QFETCH(int, noTips);
+        QFETCH(bool, tipsShown);
+        programState().NoTipsAtStart = noTips;
+        m_main->setGeometry(100, 100, 493, 236);
+        openIdle();
+        QVERIFY(!m_main->isVisible());
+
+        click(QStringLiteral("Label2(2)"));
+        QVERIFY(m_main->isVisible());
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->controller().isWatching());
+        QWidget* tips = tipsWindow();
+        QCOMPARE(tips && tips->isVisible(), tipsShown);
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+    }
+
+    void hoverColours() {
+        openIdle();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(colour(i), Teal);
+
+        QTest::mouseMove(button(1));
+        QCOMPARE(colour(1), Red);
+        QCOMPARE(colour(0), Teal);
+        QTest::mouseMove(button(2));
+        QCOMPARE(colour(2), Red);
+        QCOMPARE(colour(1), Red);  // stays red until the background is crossed
+        // Over another control the colours stay.
+        QTest::mouseMove(sder());
+        QCOMPARE(colour(2), Red);
+        QTest::mouseMove(m_window.get(), QPoint(200, 108));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(colour(i), Teal);
+    }
+
+    void layout() {
+        openIdle();
+
+        QCOMPARE(m_window->objectName(), QStringLiteral("Towav"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("转换到 Wav"));
+        QCOMPARE(m_window->size(), QSize(471, 116));
+        QVERIFY(m_window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
+        QCOMPARE(m_window->windowIcon().cacheKey(), m_main->windowIcon().cacheKey());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(m_window->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(m_window->geometry().center().y() - screen.center().y()) <= 1);
+
+        const struct {
+            const char* name;
+            QRect rect;
+        } places[] = {
+            {"Label1", {55, 14, 335, 14}}, {"Text1", {55, 39, 333, 11}},
+            {"Sder", {19, 67, 438, 13}},   {"Label4", {409, 12, 47, 47}},
+        };
+        for (const auto& p : places)
+            QCOMPARE(child(QString::fromLatin1(p.name))->geometry(), p.rect);
+
+        const struct {
+            const char* text;
+            QPoint at;
+        } buttons[] = {{"开始", {367, 93}}, {"结束", {416, 93}}, {"返回到主界面", {260, 94}}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(button(i)->text(), QString::fromUtf8(buttons[i].text));
+            QCOMPARE(button(i)->pos(), buttons[i].at);
+            QCOMPARE(button(i)->size(), button(i)->sizeHint());
+            QCOMPARE(button(i)->font().family(), QStringLiteral("Noto Serif CJK SC"));
+            QCOMPARE(QFontInfo(button(i)->font()).family(), QStringLiteral("Noto Serif CJK SC"));
+            QVERIFY(m_window->rect().contains(button(i)->geometry()));
+        }
+        QCOMPARE(sder()->minimum(), 0);
+        QCOMPARE(sder()->maximum(), 100);
+        QCOMPARE(sder()->value(), 0);
+        QVERIFY(m_window->controller().isWatching());  // Timer1 runs from the start
+        QVERIFY(!text1()->hasFrame());
+        QVERIFY(!text1()->isReadOnly());
+    }
+
+    void makerSite() {
+        openIdle();
+        auto* spot = child(QStringLiteral("Label4"));
+        QVERIFY(!spot->toolTip().isEmpty());
+        QCOMPARE(spot->accessibleName(), spot->toolTip());
+        QCOMPARE(spot->cursor().shape(), Qt::PointingHandCursor);
+        click(QStringLiteral("Label4"));
+        QCOMPARE(m_opener.opened, QList<QUrl>{QUrl(makerInfo().webAddress)});
+    }
+
+    // The background is our picture: white fields under the source and
+    // target boxes, the teal emblem under the maker's spot.
+    void background() {
+        openIdle();
+        child(QStringLiteral("Label1"))->hide();
+        text1()->hide();
+        const QImage shot = m_window->grab().toImage();
+        QCOMPARE(shot.pixelColor(200, 20), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(200, 44), QColor(Qt::white));
+        const QColor emblem = shot.pixelColor(420, 45);
+        QVERIFY2(emblem.green() > emblem.red() + 40, qPrintable(emblem.name()));
+    }
+
+private:
+    // The target exists already, so the window opens without converting.
+    void openIdle() {
+        const QString source = copyToWork(QStringLiteral("song.mp3"), QStringLiteral("song.mp3"));
+        writeFile(m_work->filePath(QStringLiteral("songWav")), "");
+        programState().CommandArg = source;
+        open();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        m_dialogs.messages.clear();
+    }
+
+    void open() {
+        m_window = std::make_unique<ConversionWindow>(m_main.get());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    QWidget* child(const QString& name) const {
+        auto* w = m_window->findChild<QWidget*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QLabel* label(const QString& name) const { return qobject_cast<QLabel*>(child(name)); }
+    QLabel* button(int i) const { return label(QStringLiteral("Label2(%1)").arg(i)); }
+    QLineEdit* text1() const { return qobject_cast<QLineEdit*>(child(QStringLiteral("Text1"))); }
+    QProgressBar* sder() const {
+        return qobject_cast<QProgressBar*>(child(QStringLiteral("Sder")));
+    }
+    QColor colour(int i) const { return button(i)->palette().color(QPalette::WindowText); }
+    void click(const QString& name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+
+    void expectNothingStarted() {
+        QCOMPARE(sder()->maximum(), 100);
+        QCOMPARE(sder()->value(), 0);
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(sder()->value(), 0);
+    }
+
+    void expectSameAsFfmpeg(const QString& mp3, const QString& wav) {
+        const testmedia::Wav written = testmedia::readWav(wav);
+        QVERIFY2(written.valid, qPrintable(wav));
+        int channels = 0;
+        int rate = 0;
+        const std::vector<int16_t> expected = testmedia::ffmpegDecode(mp3, &channels, &rate);
+        QVERIFY(!expected.empty());
+        QCOMPARE(written.channels, channels);
+        QCOMPARE(written.rate, rate);
+        QCOMPARE(written.samples.size(), expected.size());
+        QVERIFY(testmedia::maxDifference(written.samples, expected) <= 1);
+    }
+
+    QString copyToWork(const QString& fixture, const QString& name) {
+        const QString to = m_work->filePath(name);
+        if (!QFile::copy(m_media.filePath(fixture), to))
+            qFatal("cannot copy %s", qPrintable(fixture));
+        return to;
+    }
+    static void writeFile(const QString& path, const QByteArray& data) {
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+        f.write(data);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+
+    QTemporaryDir m_media;
+    QString m_song;
+    QString m_short;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<ConversionWindow> m_window;
+    RecordingDialogs m_dialogs;
+    RecordingOpener m_opener;
+    int m_ends = 0;
+};
+
+QTEST_MAIN(ConversionWindowTest)
+#include "ConversionWindowTest.moc"

@@ -1,0 +1,109 @@
+#include "TargetName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using belvor::targetName;
+
+// The naming rules on real folders and files. In the tables "@" stands for
+// the test's own temporary folder; "-" for no target at all.
+class TargetNameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_root.isValid());
+        for (const char* dir : {"music", "wav", "emptydir", "onlyhidden", ".hiddendir", "ab",
+                                "music/folder.mp3"})
+            QVERIFY(QDir(m_root.path()).mkpath(QString::fromUtf8(dir)));
+        for (const char* file : {"music/song.mp3", "music/.secret.mp3", "music/abc",
+                                 "music/我的 歌.mp3", "wav/old.wav", "onlyhidden/.x",
+                                 ".hiddendir/visible", "afile"})
+            touch(QString::fromUtf8(file));
+    }
+
+    void init() { QVERIFY(QDir::setCurrent(m_root.path())); }
+    void cleanup() { QDir::setCurrent(m_startDir); }
+
+    void rules_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("outputDir");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("outputDirAfter");
+
+        const QString song = QStringLiteral("@/music/song.mp3");
+        // Rule 1: unset output folder.
+        QTest::newRow("no folder") << song << "" << "@/music/songWav" << "";
+        QTest::newRow("one blank") << song << " " << "@/music/songWav" << " ";
+        QTest::newRow("one character") << song << "x" << "@/music/songWav" << "x";
+        // Rule 2: a folder that names nothing visible.
+        QTest::newRow("missing folder") << song << "@/nowhere" << "@/music/songWav" << "@/nowhere";
+        QTest::newRow("missing folder/") << song << "@/nowhere/" << "@/music/songWav"
+                                         << "@/nowhere/";
+        QTest::newRow("hidden folder") << song << "@/.hiddendir" << "@/music/songWav"
+                                       << "@/.hiddendir";
+        QTest::newRow("empty folder/") << song << "@/emptydir/" << "@/music/songWav"
+                                       << "@/emptydir/";
+        QTest::newRow("folder/ holding hidden only") << song << "@/onlyhidden/"
+                                                     << "@/music/songWav" << "@/onlyhidden/";
+        // Rule 3: an existing, visible output folder.
+        QTest::newRow("folder") << song << "@/wav" << "@/wav/song.Wav" << "@/wav/";
+        QTest::newRow("folder/") << song << "@/wav/" << "@/wav/song.Wav" << "@/wav/";
+        QTest::newRow("empty folder") << song << "@/emptydir" << "@/emptydir/song.Wav"
+                                      << "@/emptydir/";
+        QTest::newRow("hidden folder/ listing a visible entry")
+            << song << "@/.hiddendir/" << "@/.hiddendir/song.Wav" << "@/.hiddendir/";
+        QTest::newRow("a plain file as folder") << song << "@/afile" << "@/afile/song.Wav"
+                                                << "@/afile/";
+        QTest::newRow("root") << song << "/" << "/song.Wav" << "/";
+        QTest::newRow("two characters") << song << "ab" << "ab/song.Wav" << "ab/";
+        QTest::newRow("blanks and Chinese") << "@/music/我的 歌.mp3" << "@/wav"
+                                            << "@/wav/我的 歌.Wav" << "@/wav/";
+        // The default name cuts any four characters and adds "Wav".
+        QTest::newRow("default of a name without extension")
+            << "@/music/abc" << "" << "@/musicWav" << "";
+        QTest::newRow("default of a hidden source") << "@/music/.secret.mp3" << ""
+                                                    << "@/music/.secretWav" << "";
+        QTest::newRow("source shorter than 4") << "a.b" << "" << "-" << "";
+        QTest::newRow("source of exactly 4") << "a.mp" << "" << "Wav" << "";
+        // With an output folder the source must be listed as a visible file.
+        QTest::newRow("hidden source") << "@/music/.secret.mp3" << "@/wav" << "-" << "@/wav/";
+        QTest::newRow("missing source") << "@/music/gone.mp3" << "@/wav" << "-" << "@/wav/";
+        QTest::newRow("source is a folder") << "@/music/folder.mp3" << "@/wav" << "-"
+                                            << "@/wav/";
+        QTest::newRow("listed name shorter than 4") << "@/music/abc" << "@/wav" << "-"
+                                                    << "@/wav/";
+    }
+    void rules() {
+        QFETCH(QString, source);
+        QFETCH(QString, outputDir);
+        QFETCH(QString, target);
+        QFETCH(QString, outputDirAfter);
+
+        QString dir = expand(outputDir);
+        const std::optional<QString> name = targetName(expand(source), dir);
+        if (target == QStringLiteral("-"))
+            QVERIFY2(!name, qPrintable(name.value_or(QString())));
+        else
+            QCOMPARE(name.value_or(QStringLiteral("(none)")), expand(target));
+        QCOMPARE(dir, expand(outputDirAfter));
+    }
+
+private:
+    QString expand(QString text) const { return text.replace(u'@', m_root.path()); }
+
+    void touch(const QString& relative) {
+        QFile f(m_root.filePath(relative));
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.fileName()));
+        f.write("x");
+    }
+
+    QTemporaryDir m_root;
+    QString m_startDir = QDir::currentPath();
+};
+
+QTEST_GUILESS_MAIN(TargetNameTest)
+#include "TargetNameTest.moc"
