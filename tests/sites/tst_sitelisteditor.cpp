@@ -1,5 +1,6 @@
 #include "LinkWindow.h"
 #include "ListFiles.h"
+#include "MouseEvents.h"
 #include "ProgramState.h"
 #include "SiteFakes.h"
 #include "SiteListEditor.h"
@@ -26,12 +27,6 @@ const QByteArray ThreeSites = crlfLines({"Alpha", "http://alpha.example/", "Beta
 
 QString addressPrompt(const QString& name) {
     return QStringLiteral("请输入“ ") + name + QStringLiteral(" ”地址");
-}
-
-void sendMove(QWidget* target, QPoint pos) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(pos), target->mapToGlobal(QPointF(pos)),
-                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
 }
 
 } // namespace
@@ -293,18 +288,18 @@ private slots:
         QCOMPARE(addresses->item(2)->text(), QStringLiteral("ftp://gamma.example/"));
 
         belvor::writeTip(QStringLiteral("before"));
-        sendMove(names->viewport(), QPoint(5, 5));  // nothing selected: tip unchanged
+        mouse::move(names->viewport(), QPoint(5, 5));  // nothing selected: tip unchanged
         QCOMPARE(belvor::tipText(), QStringLiteral("before"));
 
         const QPoint beta = names->visualItemRect(names->item(1)).center();
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, beta);
         QVERIFY(remove->isEnabled());
         QCOMPARE(names->toolTip(), QStringLiteral("www.beta.example"));
-        sendMove(names->viewport(), QPoint(5, 5));  // over Alpha: the selected entry's text
+        mouse::move(names->viewport(), QPoint(5, 5));  // over Alpha: the selected entry's text
         QCOMPARE(belvor::tipText(), QStringLiteral("Beta ： www.beta.example"));
-        sendMove(window->findChild<QWidget*>(QStringLiteral("Command4")), QPoint(3, 3));
+        mouse::move(window->findChild<QWidget*>(QStringLiteral("Command4")), QPoint(3, 3));
         QCOMPARE(belvor::tipText(), SiteListEditor::NotesText);
-        sendMove(remove, QPoint(3, 3));
+        mouse::move(remove, QPoint(3, 3));
         QCOMPARE(belvor::tipText(), QStringLiteral("删除站点"));
 
         QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, beta);
@@ -321,6 +316,11 @@ private slots:
         names->setFocus();
         QTest::keyClick(names, Qt::Key_Down);
         QVERIFY(remove->isEnabled());
+
+        // The background drags the window.
+        const QPoint before = window->pos();
+        mouse::drag(window, QPoint(60, 10), QPoint(40, 25));
+        QCOMPARE(window->pos(), before + QPoint(-20, 15));
 
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Label1")), Qt::LeftButton);
         QTRY_VERIFY(window.isNull());  // closed and released
