@@ -76,22 +76,22 @@ void Playback::seek(qint32 frame) {
         return;
     }
     // What the paused output still holds belongs to the old place.
-    m_output.stop();
     m_sounding = false;
     m_restartOnResume = true;
     m_resumeFrame = frame;
+    m_output.stop();
     report(frame);
 }
 
 void Playback::stop() {
-    m_output.stop();
     m_ticker.stop();
-    m_source.close();
     m_started = false;
     m_paused = false;
     m_sounding = false;
     m_restartOnResume = false;
     m_reported = 0;
+    m_output.stop();
+    m_source.close();
 }
 
 qint32 Playback::heardFrame() const {
@@ -108,6 +108,8 @@ qint64 Playback::playedSample() const {
 qint32 Playback::lastFrame() const { return std::max(facts().frameCount - 1, 0); }
 
 void Playback::startAt(qint32 frame) {
+    m_ticker.stop();
+    m_sounding = false;
     m_output.stop();
     m_stream.seekFrame(frame);
     m_source.restart();
@@ -144,9 +146,9 @@ void Playback::onTick() {
 }
 
 void Playback::finish() {
-    m_output.stop();
     m_ticker.stop();
     m_sounding = false;
+    m_output.stop();
     report(lastFrame());
 }
 

@@ -23,7 +23,9 @@ public:
     virtual bool start(const QAudioFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
-    // Drops whatever is still buffered; harmless when not started.
+    // Drops whatever is still buffered; harmless when not started. May run
+    // the event loop (Qt's PulseAudio sink does), so callers put their own
+    // state in order first.
     virtual void stop() = 0;
     // Microseconds of audio played since the last start(), as far as the
     // device has actually sounded it (0 when not started).
