@@ -1,0 +1,58 @@
+#include "ProgramWindows.h"
+
+#include "ConversionWindow.h"
+#include "LinkWindow.h"
+#include "MainWindow.h"
+#include "MainWindowFace.h"
+#include "Seter.h"
+#include "SoftupWindow.h"
+#include "Tips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace belvor {
+
+ProgramWindows::ProgramWindows() : m_main(std::make_unique<MainWindow>()) {}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::applySkin() {
+    MainWindow* main = m_main.get();
+    m_face = new MainWindowFace(
+        main, {
+                  [main](int i) { return main->commandEnabled(i); },
+                  [main](int i) { main->runCommand(i); },
+                  [main] { Seter::showFor(main); },
+                  [main] { SoftupWindow::openBeside(main); },
+                  [main] { LinkWindow::openBeside(main); },
+              });
+}
+
+void ProgramWindows::prepareMainWindow() {
+    m_main->setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
+    m_main->setWindowIcon(MainWindowFace::programIcon());
+    m_main->setFixedSize(MainWindowFace::skinSize());
+}
+
+void ProgramWindows::showMainWindow() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_main->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_main->move(frame.topLeft());
+    }
+    m_main->show();
+    m_main->repaint();
+}
+
+void ProgramWindows::showTips() { showTipsUnder(m_main.get()); }
+
+void ProgramWindows::showConversionWindow() {
+    // The conversion window lives until the program ends or the person goes
+    // back to the main window, which closes (and deletes) it.
+    auto* window = new ConversionWindow(m_main.get());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+} // namespace belvor

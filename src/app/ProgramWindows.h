@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Startup.h"
+
+#include <memory>
+
+namespace belvor {
+
+class MainWindow;
+class MainWindowFace;
+
+// The program's real windows behind the start-up sequence: the main window
+// with its face, and the windows its buttons open.
+class ProgramWindows : public StartupWindows {
+public:
+    ProgramWindows();
+    ~ProgramWindows() override;
+
+    MainWindow& mainWindow() { return *m_main; }
+
+    void applySkin() override;
+    void prepareMainWindow() override;
+    void showMainWindow() override;
+    void showTips() override;
+    void showConversionWindow() override;
+
+private:
+    std::unique_ptr<MainWindow> m_main;
+    MainWindowFace* m_face = nullptr;  // owned by the main window
+};
+
+} // namespace belvor
