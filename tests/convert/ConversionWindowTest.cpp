@@ -6,6 +6,7 @@
 #include "TestMedia.h"
 #include "UrlOpener.h"
 #include "UserDialogs.h"
+#include "WindowDragger.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace belvor;
 
@@ -44,6 +48,27 @@ class RecordingOpener : public UrlOpener {
 public:
     void open(const QUrl& url) override { opened.push_back(url); }
     QList<QUrl> opened;
+};
+
+// Files of this process cannot grow beyond `bytes` while it lives: writes
+// past it fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
 };
 
 const QString ExistsText = QStringLiteral("已经存在，请指定为其他的文件名。");
@@ -198,16 +223,18 @@ private slots:
         QTest::newRow("under a plain file") << QStringLiteral("songWav/x.wav");
         // A folder of the target's name is no existing target file.
         QTest::newRow("a folder") << QStringLiteral("folder");
+        // Every write fails as on a full disk.
+        QTest::newRow("disk full") << QStringLiteral("/dev/full");
     }
     void unwritableTarget() {
         QFETCH(QString, target);
         QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("folder")));
         openIdle();
 
-        const QString path = m_work->filePath(target);
+        const QString path = QDir(m_work->path()).filePath(target);
         text1()->setText(path);
         click(QStringLiteral("Label2(0)"));
-        QCOMPARE(m_dialogs.messages.size(), 1);
+        QTRY_COMPARE(m_dialogs.messages.size(), 1);
         const Message& m = m_dialogs.messages[0];
         QVERIFY2(m.text.startsWith(path + QStringLiteral(" 无法写入：")), qPrintable(m.text));
         QVERIFY2(m.text.size() > path.size() + 6, qPrintable(m.text));  // a reason follows
@@ -215,6 +242,25 @@ private slots:
         QVERIFY(m_window->isVisible());
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
+    }
+
+    // The disk fills up during the conversion: reported, never taken for
+    // the end of a finished conversion.
+    void writeFailsMidway() {
+        openIdle();
+        const QString path = m_work->filePath(QStringLiteral("partial.wav"));
+        text1()->setText(path);
+        {
+            const FileSizeLimit limit(64 * 1024);
+            click(QStringLiteral("Label2(0)"));
+            QTRY_COMPARE(m_dialogs.messages.size(), 1);
+        }
+        QVERIFY2(m_dialogs.messages[0].text.startsWith(path + QStringLiteral(" 无法写入：")),
+                 qPrintable(m_dialogs.messages[0].text));
+        QVERIFY(sder()->maximum() > 30);  // it had started
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+        QVERIFY(m_window->isVisible());
     }
 
     void endButtonEndsAtOnce() {
@@ -267,6 +313,24 @@ private slots:
         QTest::mouseMove(m_window.get(), QPoint(200, 108));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(colour(i), Teal);
+    }
+
+    // The background is the window's drag surface; its text boxes are not.
+    void dragsByBackground() {
+        openIdle();
+        const QPoint start = m_window->pos();
+        QTest::mousePress(text1(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(text1(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(dragState().Dragging, 0);
+
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
+        QCOMPARE(dragState().Dragging, 1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(230, 98), m_window->mapToGlobal(QPointF(230, 98)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &move);
+        QCOMPARE(m_window->pos(), start + QPoint(30, -10));
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
+        QCOMPARE(dragState().Dragging, 0);
     }
 
     void layout() {
