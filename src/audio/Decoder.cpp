@@ -47,9 +47,10 @@ Decoder::Decoder(std::unique_ptr<SoundOutput> output, QObject* parent)
     d->convertTicker.setInterval(Playback::reportIntervalMs);
     d->convertTicker.setTimerType(Qt::PreciseTimer);
     connect(&d->convertTicker, &QTimer::timeout, this, [this] {
-        // Reports stay within the range's safe part until all of it is written.
+        // Reports stay within the range's safe part until all of it is written
+        // (a range shorter than the guard reports only its end).
         const qint32 frame = std::min(d->written, d->endFrame - endGuardFrames - 1);
-        if (frame >= 0 && frame != d->lastReported) {
+        if (frame >= d->convertStart && frame != d->lastReported) {
             d->lastReported = frame;
             emit ActFrame(frame);
         }
@@ -80,10 +81,11 @@ int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
             });
     connect(converter.get(), &Converter::progress, this,
             [this](qint32 frame) { d->written = frame; });
+    // The converter's last progress, just before finished, is the range's last frame.
     connect(converter.get(), &Converter::finished, this, [this] {
         d->convertTicker.stop();
-        d->lastReported = std::max(d->endFrame - 1, 0);
-        emit ActFrame(d->lastReported);
+        d->lastReported = d->written;
+        emit ActFrame(d->written);
     });
     if (!converter->open(mp3Path, wavPath)) {
         d->error = converter->errorString();
