@@ -93,7 +93,7 @@ private slots:
         const auto reference = testmedia::ffmpegDecode(m_song, &channels, &rate);
         QCOMPARE(written.channels, channels);
         QCOMPARE(written.rate, rate);
-        QVERIFY(!written.samples.empty());
+        QVERIFY(written.samples.size() * 10 >= reference.size() * 9);   // the whole file, near enough
         QVERIFY(testmedia::maxDifference(written.samples, reference) <= 1);
         QFile::remove(wav);
     }
