@@ -113,7 +113,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     m_timer->start();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The decoder goes first, while the controls it reports to still exist;
+    // stopping its sound output may run pending events, so nothing of ours
+    // may still listen to it or to the watch by then.
+    m_timer->stop();
+    delete m_controller;
+    delete m_decoder;
+}
 
 void MainWindow::buildDisplays() {
     for (const ControlPlace& place : kControls) {

@@ -61,7 +61,8 @@ int ffprobeFrames(const QString& path) {
                         &out))
         return -1;
     bool ok = false;
-    const int frames = QString::fromLatin1(out).trimmed().toInt(&ok);
+    // MP3 streams print a second, empty field ("78,").
+    const int frames = QString::fromLatin1(out).trimmed().section(QLatin1Char(','), 0, 0).toInt(&ok);
     return ok ? frames : -1;
 }
 

@@ -1,0 +1,372 @@
+#include "Decoder.h"
+#include "MainWindow.h"
+#include "PlayerController.h"
+#include "PlayerTestSupport.h"
+#include "ProgramState.h"
+#include "SelectionSlider.h"
+#include "StreamFactsFormat.h"
+#include "TestMedia.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace belvor;
+using playertest::flags;
+using playertest::typeInto;
+using Label = PlayerControls::Label;
+
+// Playback from the main window with the real decoder on the sound device:
+// the stream facts, the position that follows the output, the slider, the
+// jumps, stop, and the end-of-range watch.
+class PlayerPlaybackTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void facts_data();
+    void facts();
+    void stereoTextCarriesOver();
+    void positionFollowsOutput();
+    void playRestartsAndStopRewinds();
+    void sliderHoldsThenSeeks();
+    void jumpsStayOnTheSlider_data();
+    void jumpsStayOnTheSlider();
+    void jumpSeeksTheOutput();
+    void watchEndsPreview_data();
+    void watchEndsPreview();
+    void watchWaitsForAnEndFrame();
+    void watchOutlivesStop();
+    void brokenFilesDoNoHarm_data();
+    void brokenFilesDoNoHarm();
+
+private:
+    void open(const QString& path);
+    QString label(Label which) const { return m_window->label(which)->text(); }
+    qint32 position() const { return m_window->slider()->value(); }
+    // Lowest position reported from now on.
+    void trackLowest(qint32* lowest);
+
+    QTemporaryDir m_dir;
+    QString m_song;   // 8 s, stereo, 44.1 kHz, 128 kbps
+    QString m_short;  // 2 s
+    playertest::ScriptedDialogs m_dialogs;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void PlayerPlaybackTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_song = m_dir.filePath("Song One.mp3");
+    m_short = m_dir.filePath("short.mp3");
+    QVERIFY(testmedia::makeMp3(m_song, 8.0, {"-b", "128"}));
+    QVERIFY(testmedia::makeMp3(m_short, 2.0, {"-b", "128"}));
+
+    const QString wav48 = m_dir.filePath("48k.wav");
+    QVERIFY(testmedia::makeSignalWav(wav48, 2.0, 48000, 2));
+    QVERIFY(testmedia::twolame(wav48, m_dir.filePath("Layer2.MP2"), {"-b", "192"}));
+    QVERIFY(testmedia::makeMp3(m_dir.filePath("mono.mp3"), 2.0, {"-m", "m", "-b", "64"}, 22050, 1));
+    QVERIFY(QFile::copy(m_short, m_dir.filePath(".hidden.mp3")));
+
+    QFile text(m_dir.filePath("notes.mp3"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("These are notes, not MPEG audio.\n").repeated(200));
+}
+
+void PlayerPlaybackTest::init() {
+    programState() = {};
+    programState().JumpFrames = 100;
+    m_dialogs = {};
+    userDialogs().setStandIn(&m_dialogs);
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Let the start-up tick of the watch pass.
+    QTRY_VERIFY(!m_window->watchTimer()->isActive());
+}
+
+void PlayerPlaybackTest::cleanup() {
+    m_window.reset();
+    userDialogs().setStandIn(nullptr);
+}
+
+void PlayerPlaybackTest::open(const QString& path) {
+    playertest::openThroughDialog(*m_window, m_dialogs, path);
+}
+
+void PlayerPlaybackTest::trackLowest(qint32* lowest) {
+    *lowest = position();
+    connect(m_window->slider(), &QSlider::valueChanged, m_window.get(),
+            [lowest](int value) { *lowest = std::min(*lowest, value); });
+}
+
+void PlayerPlaybackTest::facts_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("samplesPerFrame");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("rateText");
+    QTest::addColumn<QString>("bitRateText");
+    QTest::addColumn<QString>("stereo");
+
+    QTest::newRow("MP3 stereo") << "Song One.mp3" << "SONG ONE.MP3" << 1152 << 44100 << "44 khz"
+                                << "128 kbps" << "Yes";
+    QTest::newRow("MP3 mono, 22.05 kHz") << "mono.mp3" << "MONO.MP3" << 576 << 22050 << "22 khz"
+                                         << "64 kbps" << "No";
+    QTest::newRow("MP2") << "Layer2.MP2" << "LAYER2.MP2" << 1152 << 48000 << "48 khz"
+                         << "192 kbps" << "Yes";
+    QTest::newRow("hidden file") << ".hidden.mp3" << "" << 1152 << 44100 << "44 khz"
+                                 << "128 kbps" << "Yes";
+}
+
+void PlayerPlaybackTest::facts() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QFETCH(int, samplesPerFrame);
+    QFETCH(int, rate);
+    QFETCH(QString, rateText);
+    QFETCH(QString, bitRateText);
+    QFETCH(QString, stereo);
+    const QString path = m_dir.filePath(file);
+    const int frames = playertest::ffprobeFrames(path);
+    QVERIFY(frames > 0);
+
+    typeInto(m_window->startFrameBox(), "12");
+    open(path);
+    QCOMPARE(m_dialogs.openDialogs, 1);
+    QCOMPARE(label(Label::FileName), name);
+    const float msPerFrame = float(samplesPerFrame * 1000.0 / rate);
+    QCOMPARE(label(Label::Length), *StreamFactsFormat::lengthText(frames, msPerFrame));
+    QCOMPARE(label(Label::SampleRate), rateText);
+    QCOMPARE(label(Label::BitRate), bitRateText);
+    QCOMPARE(label(Label::Stereo), stereo);
+    QCOMPARE(programState().StereoText, stereo);
+    QCOMPARE(m_window->slider()->maximum(), frames);
+    // The end frame becomes the stream's end; the start frame stays.
+    QCOMPARE(m_window->endFrameBox()->text(), QString::number(frames));
+    QCOMPARE(m_window->startFrameBox()->text(), QString("12"));
+    QCOMPARE(label(Label::SegmentFrames), QString::number(frames - 12));
+    QCOMPARE(m_window->slider()->selStart(), 12);
+    QCOMPARE(m_window->slider()->selLength(), frames - 12);
+    // And it plays.
+    QTRY_VERIFY_WITH_TIMEOUT(position() > 5, 5000);
+}
+
+void PlayerPlaybackTest::stereoTextCarriesOver() {
+    open(m_dir.filePath("mono.mp3"));
+    QCOMPARE(label(Label::Stereo), QString("No"));
+    // A file that is no MPEG audio has no channel mode: the text stays.
+    open(m_dir.filePath("notes.mp3"));
+    QCOMPARE(label(Label::Stereo), QString("No"));
+    QCOMPARE(programState().StereoText, QString("No"));
+    QCOMPARE(label(Label::FileName), QString("NOTES.MP3"));
+}
+
+void PlayerPlaybackTest::positionFollowsOutput() {
+    open(m_song);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 20, 5000);
+    const StreamFactsFormat format;
+    QCOMPARE(label(Label::PositionFrames), QString::number(position()));
+    QCOMPARE(label(Label::PositionSeconds),
+             format.framesAsSeconds(position(), m_window->decoder().MsPerFrame()));
+
+    m_window->runCommand(PlayerController::Pause);
+    QTest::qWait(150);
+    const qint32 paused = position();
+    QTest::qWait(400);
+    QVERIFY2(position() - paused <= 1, qPrintable(QString("%1 -> %2").arg(paused).arg(position())));
+
+    m_window->runCommand(PlayerController::Pause);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= paused + 10, 3000);
+}
+
+void PlayerPlaybackTest::playRestartsAndStopRewinds() {
+    open(m_song);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 40, 5000);
+    m_window->commandButton(PlayerController::Play)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(position() < 20, 2000);
+
+    m_window->commandButton(PlayerController::Stop)->click();
+    QCOMPARE(position(), 0);
+    QCOMPARE(label(Label::PositionFrames), QString("0"));
+    QVERIFY(!m_window->slider()->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(position(), 0);
+}
+
+void PlayerPlaybackTest::sliderHoldsThenSeeks() {
+    open(m_song);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 10, 5000);
+    SelectionSlider* sder = m_window->slider();
+    const QPoint middle = sder->rect().center();
+
+    QTest::mousePress(sder, Qt::LeftButton, {}, middle);
+    QCOMPARE(flags(*m_window), QString("011101011|1"));  // paused
+    // Dragging: the position labels follow the thumb before the output moves.
+    sder->setValue(200);
+    QCOMPARE(label(Label::PositionFrames), QString("200"));
+    QTest::qWait(300);
+    QCOMPARE(position(), 200);
+
+    qint32 lowest = 0;
+    trackLowest(&lowest);
+    QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
+    QCOMPARE(flags(*m_window), QString("111101011|1"));  // running again
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 210, 3000);
+    QVERIFY2(lowest >= 195, qPrintable(QString::number(lowest)));
+}
+
+void PlayerPlaybackTest::jumpsStayOnTheSlider_data() {
+    QTest::addColumn<qint32>("jumpFrames");
+    QTest::addColumn<QString>("jumps");  // f forward, b back
+    QTest::addColumn<qint32>("expected");
+
+    QTest::newRow("forward") << 100 << "f" << 100;
+    QTest::newRow("forward and back") << 100 << "ffb" << 100;
+    QTest::newRow("past the maximum") << 100 << "ffffff" << 500;
+    QTest::newRow("below 0") << 100 << "b" << 0;
+    QTest::newRow("jump size 0") << 0 << "ff" << 0;
+    QTest::newRow("negative jump size") << -50 << "bbf" << 50;
+    QTest::newRow("largest jump size") << std::numeric_limits<qint32>::max() << "fb" << 0;
+    QTest::newRow("smallest jump size") << std::numeric_limits<qint32>::min() << "b" << 500;
+}
+
+void PlayerPlaybackTest::jumpsStayOnTheSlider() {
+    QFETCH(qint32, jumpFrames);
+    QFETCH(QString, jumps);
+    QFETCH(qint32, expected);
+    programState().JumpFrames = jumpFrames;
+    // No file yet: the slider's maximum is 500 and the seeks go nowhere.
+    for (QChar jump : jumps) {
+        const int command = jump == 'f' ? PlayerController::Forward : PlayerController::Back;
+        m_window->commandButton(command)->click();
+        QVERIFY(position() >= 0 && position() <= 500);
+    }
+    QCOMPARE(position(), expected);
+    // A position that never changed raised no change to show.
+    if (expected != 0)
+        QCOMPARE(label(Label::PositionFrames), QString::number(expected));
+}
+
+void PlayerPlaybackTest::jumpSeeksTheOutput() {
+    open(m_song);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 5, 5000);
+    m_window->commandButton(PlayerController::Forward)->click();
+    const qint32 target = position();
+    QVERIFY(target >= 105);
+    qint32 lowest = 0;
+    trackLowest(&lowest);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= target + 10, 3000);
+    QVERIFY2(lowest >= target - 2, qPrintable(QString("%1 < %2").arg(lowest).arg(target)));
+}
+
+void PlayerPlaybackTest::watchEndsPreview_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<qint32>("from");     // first position
+    QTest::addColumn<qint32>("stopLow");  // the watch stops within stopLow..stopHigh
+    QTest::addColumn<qint32>("stopHigh");
+
+    QTest::newRow("segment") << "100" << "160" << 100 << 131 << 160;
+    // Shorter than 30 frames: the first tick stops it at its start.
+    QTest::newRow("short segment") << "100" << "120" << 100 << 100 << 104;
+    QTest::newRow("start no number") << "abc" << "40" << 0 << 11 << 40;
+    QTest::newRow("start past 32 bits") << "3000000000" << "40" << 0 << 11 << 40;
+    // An end past the stream ends with the stream.
+    QTest::newRow("end past the stream") << "250" << "99999" << 250 << 250 << 345;
+}
+
+void PlayerPlaybackTest::watchEndsPreview() {
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(qint32, from);
+    QFETCH(qint32, stopLow);
+    QFETCH(qint32, stopHigh);
+    open(m_song);
+    m_window->runCommand(PlayerController::Stop);
+    typeInto(m_window->startFrameBox(), start);
+    typeInto(m_window->endFrameBox(), end);
+
+    m_window->commandButton(PlayerController::Preview)->click();
+    QVERIFY(m_window->watchTimer()->isActive());
+    QCOMPARE(position(), from);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 6000);
+    const qint32 stoppedAt = position();
+    QVERIFY2(stoppedAt >= stopLow && stoppedAt <= stopHigh, qPrintable(QString::number(stoppedAt)));
+    QTest::qWait(300);
+    QCOMPARE(position(), stoppedAt);  // the output has ended
+    QCOMPARE(flags(*m_window), QString("101111111|0"));
+}
+
+void PlayerPlaybackTest::watchWaitsForAnEndFrame() {
+    open(m_song);
+    m_window->runCommand(PlayerController::Stop);
+    typeInto(m_window->startFrameBox(), "100");
+    typeInto(m_window->endFrameBox(), "end");
+    m_window->runCommand(PlayerController::Preview);
+    QTRY_VERIFY_WITH_TIMEOUT(position() >= 120, 3000);
+    QVERIFY(m_window->watchTimer()->isActive());
+    typeInto(m_window->endFrameBox(), "140");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 1000);
+}
+
+void PlayerPlaybackTest::watchOutlivesStop() {
+    open(m_short);
+    const qint32 frames = m_window->slider()->maximum();
+    m_window->runCommand(PlayerController::Stop);
+    typeInto(m_window->endFrameBox(), "none");
+    m_window->runCommand(PlayerController::Preview);
+    m_window->runCommand(PlayerController::Stop);
+    QVERIFY(m_window->watchTimer()->isActive());
+    // Play sets the end frame to the stream's end: the watch still running
+    // stops the output 30 frames before it.
+    m_window->runCommand(PlayerController::Play);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 4000);
+    QVERIFY2(position() > frames - 30 && position() < frames,
+             qPrintable(QString("%1 of %2").arg(position()).arg(frames)));
+}
+
+void PlayerPlaybackTest::brokenFilesDoNoHarm_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vanishes");
+    QTest::newRow("not MPEG audio") << "notes.mp3" << false;
+    QTest::newRow("vanished before play") << "gone.mp3" << true;
+}
+
+void PlayerPlaybackTest::brokenFilesDoNoHarm() {
+    QFETCH(QString, file);
+    QFETCH(bool, vanishes);
+    const QString path = m_dir.filePath(file);
+    if (vanishes) {
+        QVERIFY(QFile::copy(m_short, path));
+        open(path);
+        m_window->runCommand(PlayerController::Stop);
+        QVERIFY(QFile::remove(path));
+        m_window->runCommand(PlayerController::Play);
+        QCOMPARE(label(Label::FileName), QString());
+    } else {
+        open(path);
+    }
+    // Nothing to play: the facts are those of no stream.
+    QCOMPARE(label(Label::Length), QString("0帧，计 0分00 秒"));
+    QCOMPARE(m_window->slider()->maximum(), 0);
+    QCOMPARE(m_window->endFrameBox()->text(), QString("0"));
+    for (int command : {PlayerController::Pause, PlayerController::Forward,
+                        PlayerController::Back, PlayerController::Stop,
+                        PlayerController::Preview, PlayerController::Play})
+        m_window->runCommand(command);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 1000);
+    QCOMPARE(position(), 0);
+}
+
+QTEST_MAIN(PlayerPlaybackTest)
+#include "PlayerPlaybackTest.moc"
