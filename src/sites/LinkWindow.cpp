@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 namespace belvor {
@@ -34,8 +33,10 @@ LinkWindow::LinkWindow()
     // A click, also on the entry already selected, and a selection moved
     // with the keyboard both count as choosing an entry; the current row
     // that focus alone gives the list does not.
-    connect(m_names, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { m_editor.select(m_names->row(item)); showState(); });
+    connect(m_names, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        m_editor.select(m_names->row(item));
+        showState();
+    });
     connect(m_names, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> chosen = m_names->selectedItems();
         if (!chosen.isEmpty()) {
@@ -47,8 +48,8 @@ LinkWindow::LinkWindow()
 
     // The four buttons, top to bottom; all but the notes button show their
     // caption as tooltip.
-    addButton(QStringLiteral("Command1"), SiteListEditor::AddCaption, twipsRect(150, 3075, 1600, 315),
-              &SiteListEditor::add);
+    addButton(QStringLiteral("Command1"), SiteListEditor::AddCaption,
+              twipsRect(150, 3075, 1600, 315), &SiteListEditor::add);
     m_delete = addButton(QStringLiteral("Command2"), SiteListEditor::DeleteCaption,
                          twipsRect(150, 3375, 1600, 315), &SiteListEditor::removeSelected);
     m_modify = addButton(QStringLiteral("Command3"), SiteListEditor::ModifyCaption,
@@ -76,11 +77,7 @@ QPushButton* LinkWindow::addButton(const QString& name, const QString& caption, 
 }
 
 LinkWindow* LinkWindow::openBeside(QWidget* mainWindow) {
-    static QPointer<LinkWindow> open;
-    if (!open)
-        open = new LinkWindow;
-    open->placeBeside(mainWindow);
-    return open;
+    return openOne<LinkWindow>(mainWindow);
 }
 
 void LinkWindow::placeBeside(QWidget* mainWindow) {

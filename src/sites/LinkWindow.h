@@ -33,8 +33,8 @@ private:
     void showState();
 
     SiteListEditor m_editor;
-    QListWidget* m_names = nullptr;      // List1
-    QListWidget* m_addresses = nullptr;  // List2, below the window's edge
+    QListWidget* m_names = nullptr;     // List1
+    QListWidget* m_addresses = nullptr; // List2, below the window's edge
     QPushButton* m_delete = nullptr;
     QPushButton* m_modify = nullptr;
     QPushButton* m_notes = nullptr;

@@ -22,7 +22,9 @@ QString LinksPanel::address(int entry) {
     return QString::fromUtf8(makerInfo().downloadSites.at(entry).address);
 }
 
-QString LinksPanel::toolTip(int entry) { return name(entry) + QLatin1Char(' ') + address(entry); }
+QString LinksPanel::toolTip(int entry) {
+    return name(entry) + QLatin1Char(' ') + address(entry);
+}
 
 QPoint LinksPanel::labelPlace(int entry) {
     const QPoint t = LabelPlacesTwips.at(entry);
@@ -41,6 +43,8 @@ void LinksPanel::pointerOverBackground() {
     m_dotVisible = false;
 }
 
-void LinksPanel::open(int entry) { openAddress(address(entry)); }
+void LinksPanel::open(int entry) {
+    openAddress(address(entry));
+}
 
 } // namespace belvor

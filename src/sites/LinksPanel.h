@@ -16,7 +16,7 @@ class LinksPanel {
 public:
     static constexpr int EntryCount = 5;
     static constexpr int LabelHeight = twipsToPixels(180);
-    static constexpr int DotLeft = twipsToPixels(300);  // the dot's left never moves
+    static constexpr int DotLeft = twipsToPixels(300); // the dot's left never moves
     static constexpr int DotSize = twipsToPixels(135);
 
     static QString name(int entry);
@@ -41,7 +41,7 @@ public:
 private:
     std::array<bool, EntryCount> m_underlined{};
     bool m_dotVisible = false;
-    int m_dotTop = twipsToPixels(690);  // beside the top-most name
+    int m_dotTop = twipsToPixels(690); // beside the top-most name
 };
 
 } // namespace belvor

@@ -9,8 +9,7 @@ namespace belvor {
 
 SideWindow::SideWindow(const QString& objectName, QSize size, const QString& picture,
                        QRect closeSpot)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_picture({{picture, QPointF()}}),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_picture({{picture, QPointF()}}),
       m_close(new HotSpot(this, QStringLiteral("Label1"), closeSpot)) {
     Q_ASSERT_X(!m_picture.size().isEmpty(), "SideWindow", "background picture missing");
     setObjectName(objectName);

@@ -2,6 +2,7 @@
 
 #include "SkinPicture.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,15 @@ public:
     virtual void placeBeside(QWidget* mainWindow) = 0;
 
 protected:
+    // The open window of type W, built when there is none, placed beside
+    // `mainWindow` and shown.
+    template <class W> static W* openOne(QWidget* mainWindow) {
+        static QPointer<W> open;
+        if (!open)
+            open = new W;
+        open->placeBeside(mainWindow);
+        return open;
+    }
     // Runs after the drag step on every pointer move over the background.
     virtual void pointerOverBackground() {}
     void paintEvent(QPaintEvent* event) override;

@@ -32,7 +32,8 @@ std::vector<QByteArray> splitLines(const QByteArray& bytes) {
 
 } // namespace
 
-SiteList::SiteList(QString path) : m_path(std::move(path)) {}
+SiteList::SiteList(QString path) : m_path(std::move(path)) {
+}
 
 void SiteList::GetList() {
     m_entries.clear();
@@ -90,7 +91,9 @@ void SiteList::append(const QString& name, const QString& address) {
     m_entries.push_back({{name, QByteArray()}, {address, QByteArray()}});
 }
 
-void SiteList::remove(int i) { m_entries.erase(m_entries.begin() + i); }
+void SiteList::remove(int i) {
+    m_entries.erase(m_entries.begin() + i);
+}
 
 void SiteList::change(Value& value, const QString& text) {
     if (value.text == text)
@@ -99,7 +102,9 @@ void SiteList::change(Value& value, const QString& text) {
     value.read = QByteArray();
 }
 
-void SiteList::setName(int i, const QString& name) { change(m_entries.at(i).name, name); }
+void SiteList::setName(int i, const QString& name) {
+    change(m_entries.at(i).name, name);
+}
 
 void SiteList::setAddress(int i, const QString& address) {
     change(m_entries.at(i).address, address);

@@ -20,7 +20,7 @@ public:
 
     struct SaveResult {
         bool ok = false;
-        QString error;  // the reason, when not ok
+        QString error; // the reason, when not ok
     };
     // Rewrites the file with every entry: name line, then address line.
     SaveResult SaveList() const;
@@ -41,7 +41,7 @@ private:
     // GBK nor UTF-8) instead of a lossy re-encoding.
     struct Value {
         QString text;
-        QByteArray read;  // null for a value typed in, or changed since
+        QByteArray read; // null for a value typed in, or changed since
     };
     struct Entry {
         Value name;
@@ -51,7 +51,7 @@ private:
     QByteArray encoded() const;
 
     QString m_path;
-    bool m_utf8 = false;  // the file was read as UTF-8
+    bool m_utf8 = false; // the file was read as UTF-8
     std::vector<Entry> m_entries;
 };
 

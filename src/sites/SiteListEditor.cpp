@@ -96,10 +96,10 @@ std::optional<QString> SiteListEditor::listTip() const {
 void SiteListEditor::save() {
     const SiteList::SaveResult result = m_sites.SaveList();
     if (!result.ok) {
-        userDialogs().get().message(
-            m_dialogOwner,
-            QStringLiteral("无法保存站点列表 ") + m_sites.path() + QStringLiteral("：") + result.error,
-            UserDialogs::Icon::Warning);
+        userDialogs().get().message(m_dialogOwner,
+                                    QStringLiteral("无法保存站点列表 ") + m_sites.path() +
+                                        QStringLiteral("：") + result.error,
+                                    UserDialogs::Icon::Warning);
     }
 }
 

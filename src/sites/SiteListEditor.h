@@ -17,10 +17,10 @@ namespace belvor {
 class SiteListEditor {
 public:
     // The texts the window shows.
-    static const QString AddCaption;      // Command1
-    static const QString DeleteCaption;   // Command2
-    static const QString ModifyCaption;   // Command3
-    static const QString NotesCaption;    // Command4
+    static const QString AddCaption;    // Command1
+    static const QString DeleteCaption; // Command2
+    static const QString ModifyCaption; // Command3
+    static const QString NotesCaption;  // Command4
     static const QString NotesText;
     static const QString NamePrompt;
     static const QString InputTitle;
@@ -30,7 +30,7 @@ public:
     SiteListEditor(const QString& listPath, QObject* dialogOwner);
 
     const SiteList& sites() const { return m_sites; }
-    int selected() const { return m_selected; }  // -1: none
+    int selected() const { return m_selected; } // -1: none
     // Command2 and Command3.
     bool entryCommandsEnabled() const { return m_entryCommandsEnabled; }
     // List1's tooltip: the address of the entry last clicked.

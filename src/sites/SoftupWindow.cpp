@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -60,11 +59,7 @@ SoftupWindow::SoftupWindow()
 }
 
 SoftupWindow* SoftupWindow::openBeside(QWidget* mainWindow) {
-    static QPointer<SoftupWindow> open;
-    if (!open)
-        open = new SoftupWindow;
-    open->placeBeside(mainWindow);
-    return open;
+    return openOne<SoftupWindow>(mainWindow);
 }
 
 void SoftupWindow::placeBeside(QWidget* mainWindow) {
@@ -91,7 +86,7 @@ bool SoftupWindow::eventFilter(QObject* watched, QEvent* event) {
         m_doubleClick = false;
         return true;
     case QEvent::MouseButtonDblClick:
-        m_doubleClick = true;  // a double click opens once, not twice
+        m_doubleClick = true; // a double click opens once, not twice
         return true;
     case QEvent::MouseButtonRelease: {
         // A click: pressed and released on the same name, left or right

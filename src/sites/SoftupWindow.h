@@ -34,8 +34,8 @@ private:
     void showState();
 
     LinksPanel m_panel;
-    std::array<QLabel*, LinksPanel::EntryCount> m_labels{};  // Label2(0) to Label2(4)
-    QWidget* m_dot = nullptr;                                // Dian
+    std::array<QLabel*, LinksPanel::EntryCount> m_labels{}; // Label2(0) to Label2(4)
+    QWidget* m_dot = nullptr;                               // Dian
     bool m_doubleClick = false;
 };
 

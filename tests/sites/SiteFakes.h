@@ -4,8 +4,8 @@
 #include "UserDialogs.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // Stand-ins for the person at the keyboard and for the desktop's opener:
@@ -22,7 +22,7 @@ public:
         Icon icon;
     };
 
-    QStringList inputAnswers;  // taken in turn; when none is left, as Cancel
+    QStringList inputAnswers; // taken in turn; when none is left, as Cancel
     Answer questionAnswer = Answer::No;
     QList<Input> inputs;
     QStringList questions;

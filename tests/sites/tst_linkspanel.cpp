@@ -65,12 +65,12 @@ private slots:
         QTest::addColumn<bool>("dot");
         QTest::addColumn<int>("dotTop");
         QTest::newRow("nothing yet") << "" << QList<bool>(5, false) << false << 46;
-        QTest::newRow("entry 4 first") << "4" << QList<bool>{false, false, false, false, true}
-                                       << true << 132;
-        QTest::newRow("2, background, 0") << "2b0" << QList<bool>{true, false, false, false, false}
-                                          << true << 91;
-        QTest::newRow("2 straight onto 3") << "23" << QList<bool>{false, false, true, true, false}
-                                           << true << 68;
+        QTest::newRow("entry 4 first")
+            << "4" << QList<bool>{false, false, false, false, true} << true << 132;
+        QTest::newRow("2, background, 0")
+            << "2b0" << QList<bool>{true, false, false, false, false} << true << 91;
+        QTest::newRow("2 straight onto 3")
+            << "23" << QList<bool>{false, false, true, true, false} << true << 68;
         QTest::newRow("back to the background") << "231b" << QList<bool>(5, false) << false << 111;
     }
     void underlineAndDotFollowThePointer() {
@@ -93,8 +93,8 @@ private slots:
 
     void tipNamesTheSite() {
         LinksPanel panel;
-        QCOMPARE(panel.pointerOverEntry(3), QStringLiteral("访问") + LinksPanel::name(3) + u' ' +
-                                                LinksPanel::address(3));
+        QCOMPARE(panel.pointerOverEntry(3),
+                 QStringLiteral("访问") + LinksPanel::name(3) + u' ' + LinksPanel::address(3));
     }
 
     void windowHasItsControls() {
@@ -110,7 +110,7 @@ private slots:
             QCOMPARE(name->pos(), LinksPanel::labelPlace(i));
             QCOMPARE(name->height(), 12);
             QVERIFY(name->width() >= name->fontMetrics().horizontalAdvance(name->text()));
-            QVERIFY(name->geometry().right() < 124);  // within the pale panel
+            QVERIFY(name->geometry().right() < 124); // within the pale panel
             QVERIFY(!name->font().underline());
         }
         auto* dot = window.findChild<QWidget*>(QStringLiteral("Dian"));

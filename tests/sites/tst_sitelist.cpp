@@ -43,29 +43,28 @@ private slots:
         QTest::addColumn<QStringList>("addresses");
 
         const QString chinese = QStringLiteral("中文音乐站");
-        QTest::newRow("pairs, CR LF") << crlfLines({"A", "http://a.org/", "B", "www.b.org"})
-                                      << QStringList{"A", "B"}
-                                      << QStringList{"http://a.org/", "www.b.org"};
-        QTest::newRow("odd line count") << crlfLines({"A", "a.org", "B"})
-                                        << QStringList{"A", "B"} << QStringList{"a.org", ""};
-        QTest::newRow("no line end at the end") << QByteArray("A\r\na.org\r\nB\r\nb.org")
-                                                << QStringList{"A", "B"}
-                                                << QStringList{"a.org", "b.org"};
+        QTest::newRow("pairs, CR LF")
+            << crlfLines({"A", "http://a.org/", "B", "www.b.org"}) << QStringList{"A", "B"}
+            << QStringList{"http://a.org/", "www.b.org"};
+        QTest::newRow("odd line count")
+            << crlfLines({"A", "a.org", "B"}) << QStringList{"A", "B"} << QStringList{"a.org", ""};
+        QTest::newRow("no line end at the end")
+            << QByteArray("A\r\na.org\r\nB\r\nb.org") << QStringList{"A", "B"}
+            << QStringList{"a.org", "b.org"};
         QTest::newRow("LF and lone CR") << QByteArray("A\na.org\rB\r\nb.org\n")
-                                        << QStringList{"A", "B"}
-                                        << QStringList{"a.org", "b.org"};
-        QTest::newRow("blank lines are values") << crlfLines({"", "a.org", "B", "", "", ""})
-                                                << QStringList{"", "B", ""}
-                                                << QStringList{"a.org", "", ""};
+                                        << QStringList{"A", "B"} << QStringList{"a.org", "b.org"};
+        QTest::newRow("blank lines are values")
+            << crlfLines({"", "a.org", "B", "", "", ""}) << QStringList{"", "B", ""}
+            << QStringList{"a.org", "", ""};
         QTest::newRow("GBK") << crlfLines({gbk(chinese), "http://cn.example/"})
                              << QStringList{chinese} << QStringList{"http://cn.example/"};
         QTest::newRow("UTF-8") << crlfLines({chinese.toUtf8(), "x.org"}) << QStringList{chinese}
                                << QStringList{"x.org"};
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
         const QByteArray longLine(1 << 20, 'n');
-        QTest::newRow("a line of a megabyte") << crlfLines({longLine, "a.org"})
-                                              << QStringList{QString::fromLatin1(longLine)}
-                                              << QStringList{"a.org"};
+        QTest::newRow("a line of a megabyte")
+            << crlfLines({longLine, "a.org"}) << QStringList{QString::fromLatin1(longLine)}
+            << QStringList{"a.org"};
     }
     void readsTheFile() {
         QFETCH(QByteArray, bytes);
@@ -173,10 +172,10 @@ private slots:
         list.GetList();
         QCOMPARE(list.count(), 2);
         list.setName(1, QStringLiteral("乙"));
-        list.setAddress(0, list.address(0));  // unchanged text: bytes kept
+        list.setAddress(0, list.address(0)); // unchanged text: bytes kept
         QVERIFY(list.SaveList().ok);
-        QCOMPARE(readFile(m_path), crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")),
-                                              "b.org"}));
+        QCOMPARE(readFile(m_path),
+                 crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")), "b.org"}));
     }
 
     void removesAndChangesEntries() {

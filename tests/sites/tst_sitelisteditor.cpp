@@ -72,7 +72,7 @@ private slots:
         }
         if (questionsAsked == 2)
             QCOMPARE(inputs[1].prompt, addressPrompt(answers[0]));
-        QCOMPARE(editor.selected(), 1);  // an add leaves the selection alone
+        QCOMPARE(editor.selected(), 1); // an add leaves the selection alone
         QVERIFY(editor.entryCommandsEnabled());
 
         if (!added) {
@@ -118,7 +118,7 @@ private slots:
             QCOMPARE(readFile(m_path), crlfLines({"Alpha", "http://alpha.example/", "Gamma",
                                                   "ftp://gamma.example/"}));
         } else {
-            QCOMPARE(editor.selected(), 1);  // still selected, buttons off
+            QCOMPARE(editor.selected(), 1); // still selected, buttons off
             QCOMPARE(readFile(m_path), ThreeSites);
         }
     }
@@ -139,12 +139,13 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("both changed") << QStringList{"Beta2", "beta2.example"}
                                       << QStringLiteral("Beta2") << QStringLiteral("beta2.example");
-        QTest::newRow("name cancelled") << QStringList{"", "beta2.example"} << QStringLiteral("Beta")
-                                        << QStringLiteral("beta2.example");
+        QTest::newRow("name cancelled")
+            << QStringList{"", "beta2.example"} << QStringLiteral("Beta")
+            << QStringLiteral("beta2.example");
         QTest::newRow("address cancelled") << QStringList{"贝塔", ""} << QStringLiteral("贝塔")
                                            << QStringLiteral("www.beta.example");
-        QTest::newRow("both cancelled") << QStringList{"", ""} << QStringLiteral("Beta")
-                                        << QStringLiteral("www.beta.example");
+        QTest::newRow("both cancelled")
+            << QStringList{"", ""} << QStringLiteral("Beta") << QStringLiteral("www.beta.example");
     }
     void modifyAsksBothAndSaves() {
         QFETCH(QStringList, answers);
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(inputs.size(), 2);
         QCOMPARE(inputs[0].prompt, QStringLiteral("请输入Mp3站点名称："));
         QCOMPARE(inputs[0].defaultText, QStringLiteral("Beta"));
-        QCOMPARE(inputs[1].prompt, addressPrompt(name));  // the name as it now stands
+        QCOMPARE(inputs[1].prompt, addressPrompt(name)); // the name as it now stands
         QCOMPARE(inputs[1].defaultText, QStringLiteral("www.beta.example"));
         QCOMPARE(editor.sites().name(1), name);
         QCOMPARE(editor.sites().address(1), address);
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(reopened.sites().name(1), name);
         QCOMPARE(reopened.sites().address(1), address);
         if (answers == QStringList{"", ""})
-            QCOMPARE(readFile(m_path), lfFile);  // nothing changed, nothing written
+            QCOMPARE(readFile(m_path), lfFile); // nothing changed, nothing written
     }
 
     void selectShowsTheAddress() {
@@ -184,7 +185,7 @@ private slots:
         editor.select(0);
         QCOMPARE(editor.listToolTip(), QStringLiteral("alpha.example"));
         QCOMPARE(editor.listTip(), QStringLiteral("Alpha ： alpha.example"));
-        editor.select(1);  // the entry of an odd file has no address
+        editor.select(1); // the entry of an odd file has no address
         QCOMPARE(editor.listToolTip(), QString());
         QCOMPARE(editor.listTip(), QStringLiteral("Lone ： "));
         QVERIFY(editor.entryCommandsEnabled());
@@ -192,24 +193,34 @@ private slots:
 
     void opensOnlyWebAndMailAddresses_data() {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("opened");  // empty: refused
-        QTest::newRow("http") << "http://alpha.example/" << "http://alpha.example/";
-        QTest::newRow("https") << "https://alpha.example/x?y=1" << "https://alpha.example/x?y=1";
-        QTest::newRow("ftp") << "ftp://gamma.example/" << "ftp://gamma.example/";
-        QTest::newRow("mailto") << "mailto:someone@alpha.example" << "mailto:someone@alpha.example";
-        QTest::newRow("no scheme") << "www.beta.example" << "http://www.beta.example";
-        QTest::newRow("a file") << "file:///etc/passwd" << "";
-        QTest::newRow("a program") << "/usr/bin/xterm" << "";
-        QTest::newRow("shell text") << "x.example; rm -rf ~" << "";
-        QTest::newRow("script") << "javascript:alert(1)" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<QString>("opened"); // empty: refused
+        QTest::newRow("http") << "http://alpha.example/"
+                              << "http://alpha.example/";
+        QTest::newRow("https") << "https://alpha.example/x?y=1"
+                               << "https://alpha.example/x?y=1";
+        QTest::newRow("ftp") << "ftp://gamma.example/"
+                             << "ftp://gamma.example/";
+        QTest::newRow("mailto") << "mailto:someone@alpha.example"
+                                << "mailto:someone@alpha.example";
+        QTest::newRow("no scheme") << "www.beta.example"
+                                   << "http://www.beta.example";
+        QTest::newRow("a file") << "file:///etc/passwd"
+                                << "";
+        QTest::newRow("a program") << "/usr/bin/xterm"
+                                   << "";
+        QTest::newRow("shell text") << "x.example; rm -rf ~"
+                                    << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void opensOnlyWebAndMailAddresses() {
         QFETCH(QString, address);
         QFETCH(QString, opened);
         QVERIFY(writeFile(m_path, crlfLines({"Site", address.toUtf8()})));
         SiteListEditor editor(m_path, nullptr);
-        editor.openSelected();  // nothing selected: nothing opened
+        editor.openSelected(); // nothing selected: nothing opened
         QVERIFY(m_fakes->opener.opened.isEmpty());
         editor.select(0);
         editor.openSelected();
@@ -220,7 +231,7 @@ private slots:
     }
 
     void notesAndFailedSavesAreShown() {
-        QVERIFY(QDir().mkdir(m_path));  // a folder where the list should be
+        QVERIFY(QDir().mkdir(m_path)); // a folder where the list should be
         SiteListEditor editor(m_path, nullptr);
         editor.showNotes();
         m_fakes->dialogs.inputAnswers = {QStringLiteral("Delta"), QStringLiteral("delta.example")};
@@ -231,7 +242,7 @@ private slots:
         QCOMPARE(messages[0].text, SiteListEditor::NotesText);
         QCOMPARE(messages[0].icon, UserDialogs::Icon::Warning);
         QVERIFY2(messages[1].text.contains(m_path), qPrintable(messages[1].text));
-        QVERIFY(messages[1].text.size() > m_path.size() + 10);  // and the reason
+        QVERIFY(messages[1].text.size() > m_path.size() + 10); // and the reason
         QVERIFY(QFileInfo(m_path).isDir());
     }
 
@@ -243,17 +254,20 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("toolTip");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("List1") << "List1" << QRect(8, 62, 112, 134) << "" << "" << true;
-        QTest::newRow("List2") << "List2" << QRect(17, 395, 123, 52) << "" << "" << true;
+        QTest::newRow("List1") << "List1" << QRect(8, 62, 112, 134) << ""
+                               << "" << true;
+        QTest::newRow("List2") << "List2" << QRect(17, 395, 123, 52) << ""
+                               << "" << true;
         QTest::newRow("Command1") << "Command1" << QRect(10, 205, 106, 21) << "加入新站点"
                                   << "加入新站点" << true;
         QTest::newRow("Command2") << "Command2" << QRect(10, 225, 106, 21) << "删除站点"
                                   << "删除站点" << false;
         QTest::newRow("Command3") << "Command3" << QRect(10, 245, 106, 21) << "修改站点"
                                   << "修改站点" << false;
-        QTest::newRow("Command4") << "Command4" << QRect(10, 265, 107, 21) << "注意事项" << ""
-                                  << true;
-        QTest::newRow("Label1") << "Label1" << QRect(112, 5, 11, 11) << "" << "" << true;
+        QTest::newRow("Command4") << "Command4" << QRect(10, 265, 107, 21) << "注意事项"
+                                  << "" << true;
+        QTest::newRow("Label1") << "Label1" << QRect(112, 5, 11, 11) << ""
+                                << "" << true;
     }
     void windowHasItsControls() {
         QFETCH(QString, name);
@@ -288,14 +302,14 @@ private slots:
         QCOMPARE(addresses->item(2)->text(), QStringLiteral("ftp://gamma.example/"));
 
         belvor::writeTip(QStringLiteral("before"));
-        mouse::move(names->viewport(), QPoint(5, 5));  // nothing selected: tip unchanged
+        mouse::move(names->viewport(), QPoint(5, 5)); // nothing selected: tip unchanged
         QCOMPARE(belvor::tipText(), QStringLiteral("before"));
 
         const QPoint beta = names->visualItemRect(names->item(1)).center();
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, beta);
         QVERIFY(remove->isEnabled());
         QCOMPARE(names->toolTip(), QStringLiteral("www.beta.example"));
-        mouse::move(names->viewport(), QPoint(5, 5));  // over Alpha: the selected entry's text
+        mouse::move(names->viewport(), QPoint(5, 5)); // over Alpha: the selected entry's text
         QCOMPARE(belvor::tipText(), QStringLiteral("Beta ： www.beta.example"));
         mouse::move(window->findChild<QWidget*>(QStringLiteral("Command4")), QPoint(3, 3));
         QCOMPARE(belvor::tipText(), SiteListEditor::NotesText);
@@ -323,7 +337,7 @@ private slots:
         QCOMPARE(window->pos(), before + QPoint(-20, 15));
 
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Label1")), Qt::LeftButton);
-        QTRY_VERIFY(window.isNull());  // closed and released
+        QTRY_VERIFY(window.isNull()); // closed and released
     }
 
     void opensBesideTheMainWindow() {
@@ -335,7 +349,7 @@ private slots:
         QCOMPARE(first->frameGeometry().topLeft(), QPoint(400 - 127, 120));
         first->move(10, 10);
         main.move(300, 200);
-        QCOMPARE(LinkWindow::openBeside(&main), first.data());  // the open one, placed again
+        QCOMPARE(LinkWindow::openBeside(&main), first.data()); // the open one, placed again
         QCOMPARE(first->pos(), QPoint(300 - 127, 200));
         first->close();
         QTRY_VERIFY(first.isNull());
