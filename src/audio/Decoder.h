@@ -1,13 +1,13 @@
 #pragma once
 
+#include "SoundOutput.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 namespace belvor {
-
-class SoundOutput;
 
 // Plays an MPEG audio stream (Layer I/II/III) on the sound device, or converts
 // it to a 16-bit PCM WAV file. Frame numbers count MPEG frames from 0.
