@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <utility>
@@ -38,8 +39,10 @@ SiteList::SiteList(QString path) : m_path(std::move(path)) {
 void SiteList::GetList() {
     m_entries.clear();
     m_utf8 = false;
+    // Only a plain file: a pipe or a device in its place would block the
+    // window or never end.
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
     m_utf8 = isUtf8Text(bytes);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using belvor::SiteList;
 using namespace listfiles;
 
@@ -75,6 +77,7 @@ private slots:
         list.GetList();
         QCOMPARE(namesOf(list), names);
         QCOMPARE(addressesOf(list), addresses);
+        QCOMPARE(readFile(m_path), bytes);  // reading never writes
     }
 
     // Beyond 32768 lines nothing is cut off, so a save keeps every entry.
@@ -93,20 +96,23 @@ private slots:
     }
 
     void nothingToReadLeavesTheListEmpty_data() {
-        QTest::addColumn<bool>("folderInPlace");
-        QTest::newRow("missing file") << false;
-        QTest::newRow("a folder in its place") << true;
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("missing file") << "";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("a pipe in its place") << "pipe";
     }
     void nothingToReadLeavesTheListEmpty() {
-        QFETCH(bool, folderInPlace);
-        if (folderInPlace)
+        QFETCH(QString, inPlace);
+        if (inPlace == u"folder")
             QVERIFY(QDir().mkdir(m_path));
+        if (inPlace == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
         SiteList list(m_path);
         list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
         list.GetList();
         QCOMPARE(list.count(), 0);
-        QCOMPARE(QFileInfo(m_path).isDir(), folderInPlace);
-        QCOMPARE(QFileInfo::exists(m_path), folderInPlace);
+        QCOMPARE(QFileInfo::exists(m_path), !inPlace.isEmpty());
+        QCOMPARE(QFileInfo(m_path).isDir(), inPlace == u"folder");
     }
 
     // What is saved reads back unchanged, in the file's own encoding.
