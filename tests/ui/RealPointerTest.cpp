@@ -71,7 +71,7 @@ QString RealPointerTest::findWindow(const QString& title) {
 }
 
 void RealPointerTest::openButtonOpensTheOpenDialog() {
-    const QString program = QString::fromLocal8Bit(qgetenv("BELVOR_TEST_PROGRAM"));
+    const QString program = QString::fromLocal8Bit(qgetenv("BELVOR_PROGRAM"));
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
     m_program.setProcessEnvironment(m_env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
