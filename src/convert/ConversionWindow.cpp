@@ -5,6 +5,7 @@
 #include "MakerInfo.h"
 #include "ProgramState.h"
 #include "Tips.h"
+#include "Twips.h"
 #include "UrlOpener.h"
 #include "WindowDragger.h"
 
@@ -18,40 +19,24 @@ namespace belvor {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
-// Places in twips (left, top, width, height) from the window's top-left.
-struct Place {
-    int left;
-    int top;
-    int width;
-    int height;
-
-    QRect pixels() const {
-        return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-                height / TwipsPerPixel};
-    }
-};
-
-constexpr Place WindowSize{0, 0, 7065, 1740};
-constexpr Place Label1Place{825, 210, 5025, 210};
-constexpr Place Text1Place{825, 585, 4995, 165};
-constexpr Place SderPlace{285, 1005, 6570, 195};
-constexpr Place Label4Place{6135, 180, 705, 705};
+constexpr QRect WindowRect = twipsRect(0, 0, 7065, 1740);
+constexpr QRect Label1Rect = twipsRect(825, 210, 5025, 210);
+constexpr QRect Text1Rect = twipsRect(825, 585, 4995, 165);
+constexpr QRect SderRect = twipsRect(285, 1005, 6570, 195);
+constexpr QRect Label4Rect = twipsRect(6135, 180, 705, 705);
 
 struct TextButton {
     const char* caption;  // UTF-8
-    Place place;          // sized to its text from this top-left
+    QPoint at;            // sized to its text from here
 };
 constexpr std::array<TextButton, 3> Label2Buttons{{
-    {"开始", {5505, 1395, 420, 210}},
-    {"结束", {6240, 1395, 420, 210}},
-    {"返回到主界面", {3900, 1410, 1260, 210}},
+    {"开始", twipsPoint(5505, 1395)},
+    {"结束", twipsPoint(6240, 1395)},
+    {"返回到主界面", twipsPoint(3900, 1410)},
 }};
 
 const QColor RestColour(0, 128, 128);
 const QColor HoverColour(255, 0, 0);
-const QSize BackgroundSize(470, 116);
 
 QColor textColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
@@ -81,10 +66,10 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 ConversionWindow::ConversionWindow(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       m_mainWindow(mainWindow),
-      m_background(QStringLiteral(":/art/towav.svg")) {
+      m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));
-    setFixedSize(WindowSize.pixels().size());
+    setFixedSize(WindowRect.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     createControls();
@@ -103,14 +88,14 @@ ConversionWindow::~ConversionWindow() = default;
 void ConversionWindow::createControls() {
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(Label1Place.pixels());
+    m_label1->setGeometry(Label1Rect);
     m_label1->setFont(fieldFont(font(), 10));
     m_label1->setAutoFillBackground(true);
     setWhiteField(m_label1, QPalette::Window);
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(Text1Place.pixels());
+    m_text1->setGeometry(Text1Rect);
     m_text1->setFont(fieldFont(font(), 9));
     m_text1->setFrame(false);
     m_text1->setTextMargins(0, 0, 0, 0);
@@ -120,7 +105,7 @@ void ConversionWindow::createControls() {
 
     m_sder = new QProgressBar(this);
     m_sder->setObjectName(QStringLiteral("Sder"));
-    m_sder->setGeometry(SderPlace.pixels());
+    m_sder->setGeometry(SderRect);
     m_sder->setRange(0, m_controller.progressMaximum());
     m_sder->setValue(m_controller.progressValue());
     m_sder->setTextVisible(false);
@@ -138,7 +123,7 @@ void ConversionWindow::createControls() {
         label->setFont(buttonFont);
         label->setAlignment(Qt::AlignCenter);
         setTextColour(label, RestColour);
-        label->move(Label2Buttons[i].place.pixels().topLeft());
+        label->move(Label2Buttons[i].at);
         label->adjustSize();
         connect(label, &ClickLabel::clicked, this, [this, i] { onLabel2Clicked(i); });
         connect(label, &ClickLabel::hovered, this, [label] {
@@ -152,7 +137,7 @@ void ConversionWindow::createControls() {
         QStringLiteral("欢迎访问作者的网站：%1").arg(makerInfo().webAddress);
     m_label4 = new ClickLabel(QString(), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
-    m_label4->setGeometry(Label4Place.pixels());
+    m_label4->setGeometry(Label4Rect);
     m_label4->setCursor(Qt::PointingHandCursor);
     m_label4->setToolTip(invitation);
     m_label4->setAccessibleName(invitation);
@@ -193,18 +178,9 @@ void ConversionWindow::restoreLabelColours() {
 }
 
 void ConversionWindow::paintEvent(QPaintEvent*) {
-    // Drawn unscaled from the top-left corner, rendered afresh for each
-    // device pixel ratio so it stays sharp.
+    // Drawn unscaled from the top-left corner.
     QPainter painter(this);
-    const qreal dpr = devicePixelRatioF();
-    if (m_backgroundCache.isNull() || m_backgroundCache.devicePixelRatio() != dpr) {
-        m_backgroundCache = QPixmap(BackgroundSize * dpr);
-        m_backgroundCache.setDevicePixelRatio(dpr);
-        m_backgroundCache.fill(Qt::transparent);
-        QPainter p(&m_backgroundCache);
-        m_background.render(&p, QRectF(QPointF(0, 0), QSizeF(BackgroundSize)));
-    }
-    painter.drawPixmap(0, 0, m_backgroundCache);
+    m_background.paint(painter);
 }
 
 } // namespace belvor

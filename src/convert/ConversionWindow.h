@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ConversionController.h"
+#include "SkinPicture.h"
 
-#include <QPixmap>
-#include <QSvgRenderer>
 #include <QWidget>
 
 #include <array>
@@ -41,8 +40,7 @@ private:
 
     QWidget* m_mainWindow = nullptr;
     ConversionController m_controller{this};
-    QSvgRenderer m_background;
-    QPixmap m_backgroundCache;
+    SkinPicture m_background;
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;
     QProgressBar* m_sder = nullptr;

@@ -1,5 +1,7 @@
 #include "WindowDragger.h"
 
+#include "Twips.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -11,7 +13,7 @@ namespace belvor {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+constexpr double TwipsPerPixel = kTwipsPerPixel;
 
 // Pointer positions in twips on the surface, single precision as the
 // window system's mouse events deliver them.

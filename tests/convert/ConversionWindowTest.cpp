@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -396,6 +398,26 @@ private slots:
         QCOMPARE(shot.pixelColor(200, 44), QColor(Qt::white));
         const QColor emblem = shot.pixelColor(420, 45);
         QVERIFY2(emblem.green() > emblem.red() + 40, qPrintable(emblem.name()));
+    }
+
+    // At twice the density the picture is drawn afresh, not enlarged.
+    void backgroundSharpAtDensity2() {
+        openIdle();
+        QImage shot(m_window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(2);
+        m_window->render(&shot);
+        shot.setDevicePixelRatio(1);
+
+        QImage direct(QSize(470, 116) * 2, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(Qt::transparent);
+        QPainter painter(&direct);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/art/towav.svg")).render(&painter, QRectF(0, 0, 940, 232));
+        painter.end();
+        // The emblem, where no control paints.
+        const QRect emblem(822, 28, 86, 86);
+        QCOMPARE(shot.copy(emblem).convertToFormat(QImage::Format_RGB32),
+                 direct.copy(emblem).convertToFormat(QImage::Format_RGB32));
     }
 
 private:
