@@ -32,11 +32,20 @@ QString keyFileValue(const QString& text) {
     QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     if (out.startsWith(u' '))
@@ -89,50 +98,50 @@ QString shellPatterns(const QString& typeName) {
 }
 
 struct EntryText {
-    QString header;   // the mark and the made folders, as comment lines
+    QString header; // the mark and the made folders, as comment lines
     QString typeName;
     QString program;
 };
 
 QString dolphinServiceMenu(const EntryText& t) {
-    return t.header + QStringLiteral("[Desktop Entry]\n"
-                                     "Type=Service\n"
-                                     "MimeType=%1;\n"
-                                     "Actions=belvorConvertToWav;\n"
-                                     "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-                                     "X-KDE-Priority=TopLevel\n"
-                                     "\n"
-                                     "[Desktop Action belvorConvertToWav]\n"
-                                     "Name=%2\n"
-                                     "Exec=%3 %f\n")
-                          .arg(keyFileValue(t.typeName), kVerb,
-                               keyFileValue(execArgument(t.program)));
+    return t.header +
+           QStringLiteral("[Desktop Entry]\n"
+                          "Type=Service\n"
+                          "MimeType=%1;\n"
+                          "Actions=belvorConvertToWav;\n"
+                          "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                          "X-KDE-Priority=TopLevel\n"
+                          "\n"
+                          "[Desktop Action belvorConvertToWav]\n"
+                          "Name=%2\n"
+                          "Exec=%3 %f\n")
+               .arg(keyFileValue(t.typeName), kVerb, keyFileValue(execArgument(t.program)));
 }
 
 // Nemo puts each path in double quotes itself (Quote=double) and runs the
 // line through GLib's shell parser.
 QString nemoAction(const EntryText& t) {
-    return t.header + QStringLiteral("[Nemo Action]\n"
-                                     "Name=%1\n"
-                                     "Exec=%2 %F\n"
-                                     "Selection=s\n"
-                                     "Mimetypes=%3;\n"
-                                     "Quote=double\n")
-                          .arg(kVerb, keyFileValue(execArgument(t.program)),
-                               keyFileValue(t.typeName));
+    return t.header +
+           QStringLiteral("[Nemo Action]\n"
+                          "Name=%1\n"
+                          "Exec=%2 %F\n"
+                          "Selection=s\n"
+                          "Mimetypes=%3;\n"
+                          "Quote=double\n")
+               .arg(kVerb, keyFileValue(execArgument(t.program)), keyFileValue(t.typeName));
 }
 
 QString fileManagerAction(const EntryText& t) {
-    return t.header + QStringLiteral("[Desktop Entry]\n"
-                                     "Type=Action\n"
-                                     "Name=%1\n"
-                                     "Profiles=main;\n"
-                                     "\n"
-                                     "[X-Action-Profile main]\n"
-                                     "MimeTypes=%2;\n"
-                                     "Exec=%3 %f\n")
-                          .arg(kVerb, keyFileValue(t.typeName),
-                               keyFileValue(execArgument(t.program)));
+    return t.header +
+           QStringLiteral("[Desktop Entry]\n"
+                          "Type=Action\n"
+                          "Name=%1\n"
+                          "Profiles=main;\n"
+                          "\n"
+                          "[X-Action-Profile main]\n"
+                          "MimeTypes=%2;\n"
+                          "Exec=%3 %f\n")
+               .arg(kVerb, keyFileValue(t.typeName), keyFileValue(execArgument(t.program)));
 }
 
 // GNOME Files offers every script for every file, so the script itself picks
@@ -154,7 +163,7 @@ QString gnomeFilesScript(const EntryText& t) {
 }
 
 struct EntryFile {
-    const char* path;   // under the data folder, UTF-8
+    const char* path; // under the data folder, UTF-8
     bool executable;
     QString (*text)(const EntryText&);
 };
@@ -203,7 +212,7 @@ void removeEmptyFolders(const QString& home, QStringList folders) {
     std::sort(folders.begin(), folders.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& folder : folders)
-        QDir(home).rmdir(folder);   // only when empty
+        QDir(home).rmdir(folder); // only when empty
 }
 
 class FileManagerEntries final : public FileTypeEntry {
@@ -225,7 +234,9 @@ public:
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
                 const auto record = ownRecord(path, chain);
                 if (!record) {
-                    failures << QStringLiteral("%1: a file of this name that Belvor did not write; left alone").arg(path);
+                    failures << QStringLiteral(
+                                    "%1: a file of this name that Belvor did not write; left alone")
+                                    .arg(path);
                     continue;
                 }
                 made = *record;

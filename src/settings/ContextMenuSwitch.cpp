@@ -7,8 +7,8 @@
 
 namespace belvor {
 
-ContextMenuSwitch::ContextMenuSwitch(QString programPath)
-    : m_programPath(std::move(programPath)) {}
+ContextMenuSwitch::ContextMenuSwitch(QString programPath) : m_programPath(std::move(programPath)) {
+}
 
 void ContextMenuSwitch::apply(int checkState) {
     FileTypeEntry& entry = fileTypeEntry().get();

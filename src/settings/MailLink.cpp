@@ -8,7 +8,7 @@ namespace belvor {
 
 MailLink::MailLink(QString address, QWidget* parent)
     : QLabel(QStringLiteral("Mail To Me:") + address, parent), m_address(std::move(address)) {
-    QFont face(QStringLiteral("Liberation Sans"));   // stands for Arial
+    QFont face(QStringLiteral("Liberation Sans")); // stands for Arial
     face.setPointSizeF(8.25);
     face.setUnderline(true);
     setFont(face);

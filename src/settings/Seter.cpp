@@ -24,7 +24,9 @@ namespace belvor {
 namespace {
 
 // Positions and sizes are twips, 15 to the pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 
 QRect twipsRect(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
@@ -36,7 +38,7 @@ template <class W> W* put(W* widget, const char* name, const QRect& twips) {
     return widget;
 }
 
-struct FrameSpec {
+struct FramePlace {
     const char* name;
     const char16_t* caption;
     int left;
@@ -48,7 +50,7 @@ constexpr int kWidth = 5820;
 constexpr int kFrameWidth = 5550;
 constexpr int kFirstFrameTop = 90;
 constexpr int kBottomMargin = 90;
-constexpr std::array<FrameSpec, 4> kFrames{{
+constexpr std::array<FramePlace, 4> kFrames{{
     {"Frame1(0)", u"设置：当按下快进或倒退按钮时跳跃的帧数", 90, 825, 0},
     {"Frame1(1)", u"Windows Mp3文件的右键菜单", 105, 1095, 30},
     {"Frame2", u"转换到", 105, 825, 30},
@@ -61,9 +63,12 @@ const QString kBrowseTitle = QStringLiteral("选择驱动器或文件夹: ");
 // A check box value: 0 cleared, 1 ticked, 2 greyed.
 int checkValue(const QCheckBox* box) {
     switch (box->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -111,7 +116,7 @@ Seter* Seter::showFor(QWidget* owner) {
     open = new Seter(owner);
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->show();
-    open->repaint();   // visible while it fills
+    open->repaint(); // visible while it fills
     open->load();
     return open;
 }
@@ -120,7 +125,7 @@ Seter::Seter(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Seter"));
-    QFont face = font();   // "MS Sans Serif" 8: the desktop's sans-serif face
+    QFont face = font(); // "MS Sans Serif" 8: the desktop's sans-serif face
     face.setPointSizeF(8.25);
     setFont(face);
     setMouseTracking(true);
@@ -131,16 +136,17 @@ void Seter::build() {
     int top = kFirstFrameTop;
     std::array<QGroupBox*, 4> frames{};
     for (std::size_t i = 0; i < kFrames.size(); ++i) {
-        const FrameSpec& spec = kFrames[i];
-        top += spec.gapAbove;
-        frames[i] = put(new QGroupBox(QString::fromUtf16(spec.caption), this), spec.name,
-                        twipsRect(spec.left, top, kFrameWidth, spec.height));
-        top += spec.height;
+        const FramePlace& frame = kFrames[i];
+        top += frame.gapAbove;
+        frames[i] = put(new QGroupBox(QString::fromUtf16(frame.caption), this), frame.name,
+                        twipsRect(frame.left, top, kFrameWidth, frame.height));
+        top += frame.height;
     }
     const int framesBottom = top;
 
     QWidget* jump = frames[0];
-    m_ui.slider1 = put(new QSlider(Qt::Horizontal, jump), "Slider1", twipsRect(135, 495, 5280, 300));
+    m_ui.slider1 =
+        put(new QSlider(Qt::Horizontal, jump), "Slider1", twipsRect(135, 495, 5280, 300));
     m_ui.slider1->setRange(0, 1000);
     m_ui.slider1->setSingleStep(5);
     m_ui.slider1->setPageStep(10);
@@ -162,7 +168,8 @@ void Seter::build() {
     m_ui.text1 = put(new QLineEdit(output), "Text1", twipsRect(105, 255, 4545, 270));
     m_ui.browse = put(new QPushButton(QStringLiteral("浏览"), output), "Command3",
                       twipsRect(4680, 255, 810, 270));
-    put(new QLabel(QStringLiteral("如果路径为空或错误，Belvor将使用须转换对象的所在的文件夹。"), output),
+    put(new QLabel(QStringLiteral("如果路径为空或错误，Belvor将使用须转换对象的所在的文件夹。"),
+                   output),
         "Label4", twipsRect(105, 570, 5400, 210));
 
     m_ui.check2 = put(new CheckBox(QStringLiteral("不显示提示信息窗口"), frames[3]), "Check2",
@@ -175,9 +182,9 @@ void Seter::build() {
     m_ui.ok = put(new QPushButton(QStringLiteral("确定(&O)"), this), "Command2",
                   twipsRect(4635, rowTop, 1050, 330));
     m_ui.ok->setToolTip(QStringLiteral("确定"));
-    m_ui.ok->setEnabled(false);   // until loading has finished
+    m_ui.ok->setEnabled(false); // until loading has finished
     for (QPushButton* button : {m_ui.cancel, m_ui.ok, m_ui.browse})
-        button->setAutoDefault(false);   // neither is the default button
+        button->setAutoDefault(false); // neither is the default button
 
     m_ui.mail = new MailLink(makerInfo().mailAddress, this);
     m_ui.mail->setObjectName(QStringLiteral("Label3"));

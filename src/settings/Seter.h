@@ -47,7 +47,7 @@ private:
 
     struct Controls {
         QSlider* slider1 = nullptr;
-        QLabel* jumpValue = nullptr;   // Label2(2)
+        QLabel* jumpValue = nullptr; // Label2(2)
         QCheckBox* check1 = nullptr;
         QCheckBox* check2 = nullptr;
         QLineEdit* text1 = nullptr;

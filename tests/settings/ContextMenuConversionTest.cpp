@@ -66,19 +66,25 @@ private slots:
             argv = QStringList{m_data + QStringLiteral("/nautilus/scripts/转换为Wav"),
                                QFileInfo(m_song).fileName()};
         } else if (manager == u"nemo") {
-            const auto file = readKeyFile(m_data + QStringLiteral("/nemo/actions/belvor-convert-to-wav.nemo_action"));
+            const auto file = readKeyFile(
+                m_data + QStringLiteral("/nemo/actions/belvor-convert-to-wav.nemo_action"));
             QVERIFY(file);
-            argv = nemoExec(file->value(QStringLiteral("Nemo Action")).value(QStringLiteral("Exec")), m_song);
+            argv = nemoExec(
+                file->value(QStringLiteral("Nemo Action")).value(QStringLiteral("Exec")), m_song);
         } else if (manager == u"dolphin") {
-            const auto file = readKeyFile(m_data + QStringLiteral("/kio/servicemenus/belvor-convert-to-wav.desktop"));
+            const auto file = readKeyFile(
+                m_data + QStringLiteral("/kio/servicemenus/belvor-convert-to-wav.desktop"));
             QVERIFY(file);
             argv = desktopExec(file->value(QStringLiteral("Desktop Action belvorConvertToWav"))
-                                   .value(QStringLiteral("Exec")), m_song);
+                                   .value(QStringLiteral("Exec")),
+                               m_song);
         } else {
-            const auto file = readKeyFile(m_data + QStringLiteral("/file-manager/actions/belvor-convert-to-wav.desktop"));
+            const auto file = readKeyFile(
+                m_data + QStringLiteral("/file-manager/actions/belvor-convert-to-wav.desktop"));
             QVERIFY(file);
             argv = fileManagerActionsExec(
-                file->value(QStringLiteral("X-Action-Profile main")).value(QStringLiteral("Exec")), m_song);
+                file->value(QStringLiteral("X-Action-Profile main")).value(QStringLiteral("Exec")),
+                m_song);
         }
         QVERIFY(argv && !argv->isEmpty());
         run.setProcessEnvironment(env);
@@ -93,7 +99,7 @@ private slots:
         const auto reference = testmedia::ffmpegDecode(m_song, &channels, &rate);
         QCOMPARE(written.channels, channels);
         QCOMPARE(written.rate, rate);
-        QVERIFY(written.samples.size() * 10 >= reference.size() * 9);   // the whole file, near enough
+        QVERIFY(written.samples.size() * 10 >= reference.size() * 9); // the whole file, near enough
         QVERIFY(testmedia::maxDifference(written.samples, reference) <= 1);
         QFile::remove(wav);
     }

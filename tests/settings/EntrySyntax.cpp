@@ -35,12 +35,23 @@ std::optional<KeyFile> readKeyFile(const QString& path) {
                 return std::nullopt;
             const QChar next = raw[++i];
             switch (next.unicode()) {
-            case 's': value += u' '; break;
-            case 'n': value += u'\n'; break;
-            case 't': value += u'\t'; break;
-            case 'r': value += u'\r'; break;
-            case '\\': value += u'\\'; break;
-            default: return std::nullopt;   // GLib refuses the whole file
+            case 's':
+                value += u' ';
+                break;
+            case 'n':
+                value += u'\n';
+                break;
+            case 't':
+                value += u'\t';
+                break;
+            case 'r':
+                value += u'\r';
+                break;
+            case '\\':
+                value += u'\\';
+                break;
+            default:
+                return std::nullopt; // GLib refuses the whole file
             }
         }
         if (groups[group].contains(key))
@@ -74,7 +85,7 @@ std::optional<QStringList> desktopExec(const QString& exec, const QString& file)
                         return std::nullopt;
                     ++i;
                 } else if (QStringLiteral("`$").contains(exec[i])) {
-                    return std::nullopt;   // must be escaped inside quotes
+                    return std::nullopt; // must be escaped inside quotes
                 }
                 current += exec[i];
             }
@@ -165,7 +176,8 @@ namespace {
 QString expandPercent(const QString& text, QChar code, const QString& insertion) {
     QString line;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'%' || text[i + 1] == code)) {
+        if (text[i] == u'%' && i + 1 < text.size() &&
+            (text[i + 1] == u'%' || text[i + 1] == code)) {
             line += text[++i] == u'%' ? QStringLiteral("%") : insertion;
         } else {
             line += text[i];

@@ -1,8 +1,8 @@
 // The 转换为Wav entries in a temporary data folder: each file read in its own
 // syntax and run as its file manager runs it, against a stand-in program
 // that records its arguments; removal; the MP3 default program untouched.
-#include "EntrySyntax.h"
 #include "FileTypeEntry.h"
+#include "EntrySyntax.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -56,8 +56,8 @@ class FileTypeEntryTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_data;       // XDG_DATA_HOME
-    QString m_record;     // where the stand-in writes its arguments
+    QString m_data;   // XDG_DATA_HOME
+    QString m_record; // where the stand-in writes its arguments
     FileTypeEntry& entry() { return fileTypeEntry().get(); }
 
     // A stand-in program in a folder named `folder`: each run adds the count
@@ -74,7 +74,7 @@ private:
         if (!file.open(QIODevice::ReadOnly))
             return {QStringLiteral("<nothing recorded>")};
         QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
-        args.removeLast();   // after the last NUL
+        args.removeLast(); // after the last NUL
         file.close();
         file.remove();
         return args;
@@ -104,7 +104,9 @@ private slots:
 
     void typeNameIsTheMimeTypeOfMp3Files() {
         const QString expected =
-            QMimeDatabase().mimeTypeForFile(QStringLiteral("a.mp3"), QMimeDatabase::MatchExtension).name();
+            QMimeDatabase()
+                .mimeTypeForFile(QStringLiteral("a.mp3"), QMimeDatabase::MatchExtension)
+                .name();
         QCOMPARE(expected, QStringLiteral("audio/mpeg"));
         QCOMPARE(entry().typeName(), expected);
     }
@@ -144,10 +146,12 @@ private slots:
         const auto desktop = dolphin->value(QStringLiteral("Desktop Entry"));
         QCOMPARE(desktop.value(QStringLiteral("Type")), QStringLiteral("Service"));
         QCOMPARE(desktop.value(QStringLiteral("MimeType")), QStringLiteral("audio/mpeg;"));
-        const QString actionGroup =
-            QStringLiteral("Desktop Action ") + desktop.value(QStringLiteral("Actions")).section(u';', 0, 0);
-        QCOMPARE(dolphin->value(actionGroup).value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
-        const auto dolphinArgv = desktopExec(dolphin->value(actionGroup).value(QStringLiteral("Exec")), song);
+        const QString actionGroup = QStringLiteral("Desktop Action ") +
+                                    desktop.value(QStringLiteral("Actions")).section(u';', 0, 0);
+        QCOMPARE(dolphin->value(actionGroup).value(QStringLiteral("Name")),
+                 QStringLiteral("转换为Wav"));
+        const auto dolphinArgv =
+            desktopExec(dolphin->value(actionGroup).value(QStringLiteral("Exec")), song);
         QVERIFY(dolphinArgv);
         QCOMPARE(*dolphinArgv, (QStringList{program, song}));
         QVERIFY(runArgv(*dolphinArgv));
@@ -160,9 +164,12 @@ private slots:
                  QStringLiteral("Action"));
         QCOMPARE(actions->value(QStringLiteral("Desktop Entry")).value(QStringLiteral("Name")),
                  QStringLiteral("转换为Wav"));
-        const QString profile = QStringLiteral("X-Action-Profile ") +
-            actions->value(QStringLiteral("Desktop Entry")).value(QStringLiteral("Profiles")).section(u';', 0, 0);
-        QCOMPARE(actions->value(profile).value(QStringLiteral("MimeTypes")), QStringLiteral("audio/mpeg;"));
+        const QString profile =
+            QStringLiteral("X-Action-Profile ") + actions->value(QStringLiteral("Desktop Entry"))
+                                                      .value(QStringLiteral("Profiles"))
+                                                      .section(u';', 0, 0);
+        QCOMPARE(actions->value(profile).value(QStringLiteral("MimeTypes")),
+                 QStringLiteral("audio/mpeg;"));
         const QString actionsExec = actions->value(profile).value(QStringLiteral("Exec"));
         QCOMPARE(desktopExec(actionsExec, song), (QStringList{program, song}));
         const auto actionsArgv = fileManagerActionsExec(actionsExec, song);
@@ -204,7 +211,8 @@ private slots:
         const QString program = standIn(QStringLiteral("plain"));
         QVERIFY(entry().install(entry().typeName(), program));
         const QString folder = m_dir.filePath(QStringLiteral("more songs"));
-        const QStringList files{folder + QStringLiteral("/A.MP3"), folder + QStringLiteral("/b.Mp3"),
+        const QStringList files{folder + QStringLiteral("/A.MP3"),
+                                folder + QStringLiteral("/b.Mp3"),
                                 folder + QStringLiteral("/c.mp3.txt")};
         for (const QString& file : files)
             QVERIFY(writeFile(file, "x"));
@@ -219,7 +227,7 @@ private slots:
     // Clearing removes exactly what ticking wrote: what was there before
     // stays, folders that ticking made go.
     void removeLeavesTheFolderAsBefore_data() {
-        QTest::addColumn<QStringList>("before");   // folders (ending in /) and files
+        QTest::addColumn<QStringList>("before"); // folders (ending in /) and files
         QTest::newRow("empty") << QStringList{};
         QTest::newRow("folders of the file managers")
             << QStringList{"kio/", "nautilus/scripts/", "nemo/actions/", "file-manager/"};
@@ -281,8 +289,9 @@ private slots:
         QCOMPARE(ask(), before);
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("config/mimeapps.list"))));
         QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/applications/mimeapps.list")));
-        QCOMPARE(QDir(m_data + QStringLiteral("/applications")).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("mimeinfo.cache"), QStringLiteral("test-player.desktop")}));
+        QCOMPARE(
+            QDir(m_data + QStringLiteral("/applications")).entryList(QDir::Files),
+            (QStringList{QStringLiteral("mimeinfo.cache"), QStringLiteral("test-player.desktop")}));
     }
 };
 

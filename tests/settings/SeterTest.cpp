@@ -1,13 +1,13 @@
 // The settings dialog with its profile file on disk: load, OK, Cancel and
 // the close box, Browse, the context-menu box, the mail link and the places
 // of its controls.
+#include "Seter.h"
 #include "ContextMenuSwitch.h"
 #include "FileTypeEntry.h"
-#include "MakerInfo.h"
 #include "MailLink.h"
+#include "MakerInfo.h"
 #include "ProfileFile.h"
 #include "ProgramState.h"
-#include "Seter.h"
 #include "UrlOpener.h"
 #include "UserDialogs.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 struct FakeDialogs : UserDialogs {
     QString folderAnswer;
-    QStringList asked;   // titles of the folder browser
+    QStringList asked; // titles of the folder browser
     QStringList messages;
     void message(QObject*, const QString& text, Icon) override { messages << text; }
     Answer question(QObject*, const QString&) override { return Answer::No; }
@@ -123,9 +123,7 @@ private slots:
         m_opener.opened.clear();
     }
 
-    void cleanup() {
-        delete m_seter;
-    }
+    void cleanup() { delete m_seter; }
 
     void load_data() {
         QTest::addColumn<QByteArray>("ini");
@@ -138,20 +136,19 @@ private slots:
         QTest::addColumn<int>("slider");
         QTest::addColumn<int>("check2");
 
-        QTest::newRow("no settings file") << QByteArray() << 0 << 0 << QString() << 0
-                                          << QStringList{} << "0" << 0 << 0;
+        QTest::newRow("no settings file")
+            << QByteArray() << 0 << 0 << QString() << 0 << QStringList{} << "0" << 0 << 0;
         QTest::newRow("entry wanted")
             << QByteArray("[Setting]\r\nCtoMenu=/music/out\r\nAddCommand=1\r\nJump=7\r\n") << 250
             << 1 << "/music/out" << 1 << QStringList{installCall()} << "250" << 250 << 1;
-        QTest::newRow("greyed boxes")
-            << QByteArray("[setting]\r\n addcommand = 2 \r\n") << 10 << 2 << QString() << 2
-            << QStringList{"remove"} << "10" << 10 << 2;
+        QTest::newRow("greyed boxes") << QByteArray("[setting]\r\n addcommand = 2 \r\n") << 10 << 2
+                                      << QString() << 2 << QStringList{"remove"} << "10" << 10 << 2;
         QTest::newRow("leading number")
             << QByteArray("[Setting]\r\nAddCommand=1abc\r\nCtoMenu=\"/quoted folder\"\r\n") << 5
             << 0 << "/quoted folder" << 1 << QStringList{installCall()} << "5" << 5 << 0;
-        QTest::newRow("rounded to greyed") << QByteArray("[Setting]\r\nAddCommand=1.5\r\n") << 0
-                                           << 0 << QString() << 2 << QStringList{"remove"} << "0"
-                                           << 0 << 0;
+        QTest::newRow("rounded to greyed")
+            << QByteArray("[Setting]\r\nAddCommand=1.5\r\n") << 0 << 0 << QString() << 2
+            << QStringList{"remove"} << "0" << 0 << 0;
         QTest::newRow("not a box value")
             << QByteArray("[Setting]\r\nAddCommand=3\r\nCtoMenu=\r\n") << 0 << 5 << QString() << 0
             << QStringList{} << "0" << 0 << 0;
@@ -160,10 +157,10 @@ private slots:
         QTest::newRow("chinese folder, UTF-8 file")
             << QByteArray("[Setting]\r\nCtoMenu=/音乐/转换 结果\r\n") << 1000 << 0
             << "/音乐/转换 结果" << 0 << QStringList{} << "1000" << 1000 << 0;
-        QTest::newRow("jump beyond the slider") << QByteArray() << 1500 << 0 << QString() << 0
-                                                << QStringList{} << "1500" << 1000 << 0;
-        QTest::newRow("jump below the slider") << QByteArray() << -3 << 0 << QString() << 0
-                                               << QStringList{} << "-3" << 0 << 0;
+        QTest::newRow("jump beyond the slider")
+            << QByteArray() << 1500 << 0 << QString() << 0 << QStringList{} << "1500" << 1000 << 0;
+        QTest::newRow("jump below the slider")
+            << QByteArray() << -3 << 0 << QString() << 0 << QStringList{} << "-3" << 0 << 0;
     }
 
     void load() {
@@ -180,8 +177,9 @@ private slots:
         QTEST(child<QSlider>("Slider1")->value(), "slider");
         QTEST(boxValue(child<QCheckBox>("Check2")), "check2");
         QVERIFY(child<QPushButton>("Command2")->isEnabled());
-        QCOMPARE(m_seter->contextMenu().kv(),
-                 m_entry.calls.value(0).startsWith(u'i') ? QStringLiteral("audio/mpeg") : QString());
+        QCOMPARE(m_seter->contextMenu().kv(), m_entry.calls.value(0).startsWith(u'i')
+                                                  ? QStringLiteral("audio/mpeg")
+                                                  : QString());
         // Loading reads; it writes nothing.
         QCOMPARE(iniBytes(), ini.isNull() ? QByteArray("<none>") : ini);
     }
@@ -195,7 +193,7 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<int>("jump");
         QTest::addColumn<int>("noTips");
-        QTest::addColumn<int>("moveSliderTo");   // -1: left alone
+        QTest::addColumn<int>("moveSliderTo"); // -1: left alone
         QTest::addColumn<bool>("clickCheck2");
         QTest::addColumn<QString>("typedFolder"); // null: left alone
         QTest::addColumn<QByteArray>("written");
@@ -204,21 +202,26 @@ private slots:
 
         QTest::newRow("unchanged, no file: four keys in order")
             << QByteArray() << 0 << 0 << -1 << false << QString()
-            << QByteArray("[Setting]\r\nJump=0\r\nStart=0\r\nAddCommand=0\r\nCtoMenu=\r\n") << 0 << 0;
+            << QByteArray("[Setting]\r\nJump=0\r\nStart=0\r\nAddCommand=0\r\nCtoMenu=\r\n") << 0
+            << 0;
         QTest::newRow("slider to 250, start box ticked")
             << QByteArray() << 20 << 0 << 250 << true << "/music/wav"
-            << QByteArray("[Setting]\r\nJump=250\r\nStart=1\r\nAddCommand=0\r\nCtoMenu=/music/wav\r\n")
+            << QByteArray(
+                   "[Setting]\r\nJump=250\r\nStart=1\r\nAddCommand=0\r\nCtoMenu=/music/wav\r\n")
             << 250 << 1;
         QTest::newRow("other lines kept, keys replaced in place")
-            << QByteArray("; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
-                          "Start=0\r\nJump=30\r\nExtra=x\r\n")
+            << QByteArray(
+                   "; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
+                   "Start=0\r\nJump=30\r\nExtra=x\r\n")
             << 30 << 1 << -1 << true << QString()
-            << QByteArray("; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
-                          "Start=0\r\nJump=30\r\nExtra=x\r\n")
+            << QByteArray(
+                   "; mine\r\n[Other]\r\nJump=9\r\n[Setting]\r\nCtoMenu=/old\r\nAddCommand=1\r\n"
+                   "Start=0\r\nJump=30\r\nExtra=x\r\n")
             << 30 << 0;
         QTest::newRow("greyed boxes store 2")
             << QByteArray("[Setting]\r\nAddCommand=2\r\n") << 0 << 2 << -1 << false << QString()
-            << QByteArray("[Setting]\r\nAddCommand=2\r\nJump=0\r\nStart=2\r\nCtoMenu=\r\n") << 0 << 2;
+            << QByteArray("[Setting]\r\nAddCommand=2\r\nJump=0\r\nStart=2\r\nCtoMenu=\r\n") << 0
+            << 2;
         QTest::newRow("jump beyond the slider stores its end")
             << QByteArray() << 4000 << 0 << -1 << false << "/music"
             << QByteArray("[Setting]\r\nJump=1000\r\nStart=0\r\nAddCommand=0\r\nCtoMenu=/music\r\n")
@@ -242,7 +245,7 @@ private slots:
         if (!typedFolder.isNull())
             child<QLineEdit>("Text1")->setText(typedFolder);
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
-        QTRY_VERIFY(!m_seter);   // closed and gone
+        QTRY_VERIFY(!m_seter); // closed and gone
         QTEST(iniBytes(), "written");
         QTEST(int(programState().JumpFrames), "jumpAfter");
         QTEST(int(programState().NoTipsAtStart), "noTipsAfter");
@@ -282,7 +285,7 @@ private slots:
     void altOIsOk() {
         open(QByteArray(), 12, 0);
         QVERIFY(QTest::qWaitForWindowActive(m_seter));
-        QTest::keyClick(m_seter, Qt::Key_Escape);   // no cancel button: stays open
+        QTest::keyClick(m_seter, Qt::Key_Escape); // no cancel button: stays open
         QVERIFY(m_seter && m_seter->isVisible());
         QTest::keyClick(m_seter, Qt::Key_O, Qt::AltModifier);
         QTRY_VERIFY(!m_seter);
@@ -306,8 +309,8 @@ private slots:
         QCOMPARE(child<QLineEdit>("Text1")->text(), answer);
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
         QTRY_VERIFY(!m_seter);
-        QCOMPARE(profile::readString(iniPath(), QStringLiteral("Setting"), QStringLiteral("CtoMenu"),
-                                     QStringLiteral("<missing>")),
+        QCOMPARE(profile::readString(iniPath(), QStringLiteral("Setting"),
+                                     QStringLiteral("CtoMenu"), QStringLiteral("<missing>")),
                  answer);
     }
 
@@ -324,7 +327,8 @@ private slots:
         QTRY_VERIFY(!m_seter);
         QCOMPARE(m_dialogs.messages.size(), 1);
         const QString message = m_dialogs.messages.first();
-        QVERIFY2(message.contains(blocker.fileName() + QStringLiteral("/Bvr.ini")), qPrintable(message));
+        QVERIFY2(message.contains(blocker.fileName() + QStringLiteral("/Bvr.ini")),
+                 qPrintable(message));
         QVERIFY2(message.section(QStringLiteral("”："), 1).size() > 0, qPrintable(message));
         QCOMPARE(programState().JumpFrames, 300);
     }
@@ -348,7 +352,7 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
         QCOMPARE(box->checkState(), Qt::Checked);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
-        QCOMPARE(box->checkState(), Qt::Unchecked);   // never greyed by a click
+        QCOMPARE(box->checkState(), Qt::Unchecked); // never greyed by a click
         QCOMPARE(m_entry.calls, (QStringList{"remove", "remove", installCall(), "remove"}));
     }
 
@@ -364,9 +368,11 @@ private slots:
         writeIni(QByteArray("[Setting]\r\nAddCommand=1\r\n"));
         m_seter = Seter::showFor(&owner);
         QCOMPARE(m_entry.calls.size(), 1);
-        QVERIFY((m_seter->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 4);
+        QVERIFY((m_seter->frameGeometry().center() - owner.frameGeometry().center())
+                    .manhattanLength() <= 4);
         QVERIFY(m_seter->isVisible());
-        QVERIFY(!(m_seter->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(m_seter->windowFlags() &
+                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(m_seter->minimumSize(), m_seter->maximumSize());
         QCOMPARE(Seter::showFor(&owner), m_seter.data());
         QCOMPARE(m_entry.calls.size(), 1);
@@ -375,7 +381,7 @@ private slots:
 
     void controlsStandInTheirPlaces_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("place");   // pixels, in its frame or the dialog
+        QTest::addColumn<QRect>("place"); // pixels, in its frame or the dialog
         QTest::newRow("Frame1(0)") << "Frame1(0)" << QRect(6, 6, 370, 55);
         QTest::newRow("Frame1(1)") << "Frame1(1)" << QRect(7, 63, 370, 73);
         QTest::newRow("Frame2") << "Frame2" << QRect(7, 138, 370, 55);
@@ -419,7 +425,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_seter));
         auto* mail = child<MailLink>("Label3");
         const auto red = [&] {
-            return mail->palette().color(QPalette::WindowText) == QColor(255, 0, 0) && mail->font().bold();
+            return mail->palette().color(QPalette::WindowText) == QColor(255, 0, 0) &&
+                   mail->font().bold();
         };
         QVERIFY(!red());
         QTest::mouseMove(mail, QPoint(5, 5));
