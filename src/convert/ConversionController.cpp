@@ -100,7 +100,7 @@ void ConversionController::fail(const QString& path, const QString& reason) {
     m_reported = false;
     m_timer.stop();
     m_mp.Stop();
-    message(QStringLiteral("%1 无法写入：%2").arg(path, reason), UserDialogs::Icon::Warning);
+    message(QStringLiteral("无法转换到 %1：%2").arg(path, reason), UserDialogs::Icon::Warning);
 }
 
 void ConversionController::message(const QString& text, UserDialogs::Icon icon) {

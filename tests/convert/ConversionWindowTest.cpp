@@ -238,10 +238,24 @@ private slots:
         click(QStringLiteral("Label2(0)"));
         QTRY_COMPARE(m_dialogs.messages.size(), 1);
         const Message& m = m_dialogs.messages[0];
-        QVERIFY2(m.text.startsWith(path + QStringLiteral(" 无法写入：")), qPrintable(m.text));
-        QVERIFY2(m.text.size() > path.size() + 6, qPrintable(m.text));  // a reason follows
+        QVERIFY2(m.text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)), qPrintable(m.text));
+        QVERIFY2(m.text.size() > path.size() + 7, qPrintable(m.text));  // a reason follows
         QCOMPARE(m.icon, UserDialogs::Icon::Warning);
         QVERIFY(m_window->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+    }
+
+    // A source gone since the start is reported the same way.
+    void sourceGone() {
+        openIdle();
+        QVERIFY(QFile::remove(programState().SourcePath));
+        const QString path = m_work->filePath(QStringLiteral("new.wav"));
+        text1()->setText(path);
+        click(QStringLiteral("Label2(0)"));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages[0].text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)),
+                 qPrintable(m_dialogs.messages[0].text));
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
     }
@@ -257,7 +271,7 @@ private slots:
             click(QStringLiteral("Label2(0)"));
             QTRY_COMPARE(m_dialogs.messages.size(), 1);
         }
-        QVERIFY2(m_dialogs.messages[0].text.startsWith(path + QStringLiteral(" 无法写入：")),
+        QVERIFY2(m_dialogs.messages[0].text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)),
                  qPrintable(m_dialogs.messages[0].text));
         QVERIFY(sder()->maximum() > 30);  // it had started
         QTest::qWait(200);
