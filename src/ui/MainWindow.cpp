@@ -67,6 +67,7 @@ QLabel* makeLabel(Look look, QWidget* parent) {
     switch (look) {
     case Look::Fact:
         palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
+        font.setPointSizeF(8);  // the rows are 12 px apart
         break;
     case Look::Position:
     case Look::Segment:
@@ -156,7 +157,7 @@ void MainWindow::buildDisplays() {
     auto* notice = findChild<QLabel*>(QStringLiteral("Label2"));
     notice->setText(makerInfo().rightsNotice);
     notice->setToolTip(makerInfo().rightsNotice);
-    notice->adjustSize();
+    notice->resize(notice->sizeHint().width(), notice->height());
 }
 
 void MainWindow::buildHiddenControls() {
@@ -278,8 +279,9 @@ void MainWindow::setWatchEnabled(bool enabled) {
 void MainWindow::setLabelText(Label which, const QString& text) {
     QLabel* label = m_labels.at(int(which));
     label->setText(text);
+    // Auto-size follows the text's width; the rows keep their height.
     if (label->property("autoSize").toBool())
-        label->adjustSize();
+        label->resize(label->sizeHint().width(), label->height());
 }
 
 QObject* MainWindow::dialogOwner() {
