@@ -14,6 +14,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <chrono>
+#include <cstdio>
+
 namespace belvor {
 
 namespace {
@@ -96,6 +99,19 @@ constexpr ControlHover kControlHovers[] = {
 };
 
 constexpr int kPreviewCommand = 6;
+
+// With BELVOR_PAINT_STAMP set, the window's first paint writes its wall-clock
+// time (microseconds since the epoch) to stderr, for bench/startup.
+void stampFirstPaint() {
+    static bool stamped = false;
+    if (stamped || !qEnvironmentVariableIsSet("BELVOR_PAINT_STAMP"))
+        return;
+    stamped = true;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first-paint %lld\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -262,6 +278,7 @@ bool MainWindowFace::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Paint) {
             QPainter painter(m_window);
             m_skin.paint(painter);
+            stampFirstPaint();
         } else if (event->type() == QEvent::MouseMove) {
             // Moves that a child let pass up belong to that child, which writes
             // its own text or none.

@@ -1,19 +1,34 @@
 #include "SkinPicture.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <algorithm>
 
 namespace belvor {
 
+namespace {
+
+// Each SVG resource is read once; the bottom row alone draws the same round
+// face nine times. The renderers belong to the application.
+QSvgRenderer& renderer(const QString& resource) {
+    static QHash<QString, QPointer<QSvgRenderer>> renderers;
+    QPointer<QSvgRenderer>& found = renderers[resource];
+    if (!found)
+        found = new QSvgRenderer(resource, QCoreApplication::instance());
+    return *found;
+}
+
+} // namespace
+
 SkinPicture::SkinPicture(std::vector<Layer> layers)
     : m_layers(std::move(layers)),
       m_size(m_layers.empty() ? QSize() : resourceSize(m_layers.front().resource)) {}
 
-QSize SkinPicture::resourceSize(const QString& resource) {
-    return QSvgRenderer(resource).defaultSize();
-}
+QSize SkinPicture::resourceSize(const QString& resource) { return renderer(resource).defaultSize(); }
 
 QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
     auto found = m_rendered.find(devicePixelRatio);
@@ -26,8 +41,8 @@ QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Layer& layer : m_layers) {
-        QSvgRenderer renderer(layer.resource);
-        renderer.render(&painter, QRectF(layer.offset, renderer.defaultSize()));
+        QSvgRenderer& svg = renderer(layer.resource);
+        svg.render(&painter, QRectF(layer.offset, svg.defaultSize()));
     }
     painter.end();
     m_rendered.emplace(devicePixelRatio, pixmap);
