@@ -27,12 +27,11 @@ QString withoutOuterSpaces(const QString& text) {
 
 ConversionController::ConversionController(QObject* owner) : m_owner(owner) {
     connect(&m_mp, &Decoder::ActFrame, this, &ConversionController::onActFrame);
-    connect(&m_mp, &Decoder::writeFailed, this,
-            [this](const QString& path, const QString& reason) {
-                // OpenFile's own result reports a target it cannot create.
-                if (!m_opening)
-                    fail(path, reason);
-            });
+    connect(&m_mp, &Decoder::writeFailed, this, [this](const QString& path, const QString& reason) {
+        // OpenFile's own result reports a target it cannot create.
+        if (!m_opening)
+            fail(path, reason);
+    });
     connect(&m_timer, &QTimer::timeout, this, &ConversionController::onWatchTick);
     m_timer.start(50);
 }
@@ -71,7 +70,9 @@ void ConversionController::Towav() {
     m_timer.start();
 }
 
-void ConversionController::setTargetPath(const QString& path) { programState().TargetPath = path; }
+void ConversionController::setTargetPath(const QString& path) {
+    programState().TargetPath = path;
+}
 
 void ConversionController::abandon() {
     m_timer.stop();

@@ -26,8 +26,8 @@ constexpr QRect SderRect = twipsRect(285, 1005, 6570, 195);
 constexpr QRect Label4Rect = twipsRect(6135, 180, 705, 705);
 
 struct TextButton {
-    const char* caption;  // UTF-8
-    QPoint at;            // sized to its text from here
+    const char* caption; // UTF-8
+    QPoint at;           // sized to its text from here
 };
 constexpr std::array<TextButton, 3> Label2Buttons{{
     {"开始", twipsPoint(5505, 1395)},
@@ -38,7 +38,9 @@ constexpr std::array<TextButton, 3> Label2Buttons{{
 const QColor RestColour(0, 128, 128);
 const QColor HoverColour(255, 0, 0);
 
-QColor textColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor textColour(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
@@ -64,8 +66,7 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 } // namespace
 
 ConversionWindow::ConversionWindow(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_mainWindow(mainWindow),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));
@@ -100,8 +101,7 @@ void ConversionWindow::createControls() {
     m_text1->setFrame(false);
     m_text1->setTextMargins(0, 0, 0, 0);
     setWhiteField(m_text1, QPalette::Base);
-    connect(m_text1, &QLineEdit::textChanged, &m_controller,
-            &ConversionController::setTargetPath);
+    connect(m_text1, &QLineEdit::textChanged, &m_controller, &ConversionController::setTargetPath);
 
     m_sder = new QProgressBar(this);
     m_sder->setObjectName(QStringLiteral("Sder"));
@@ -133,8 +133,7 @@ void ConversionWindow::createControls() {
         m_label2[i] = label;
     }
 
-    const QString invitation =
-        QStringLiteral("欢迎访问作者的网站：%1").arg(makerInfo().webAddress);
+    const QString invitation = QStringLiteral("欢迎访问作者的网站：%1").arg(makerInfo().webAddress);
     m_label4 = new ClickLabel(QString(), this);
     m_label4->setObjectName(QStringLiteral("Label4"));
     m_label4->setGeometry(Label4Rect);

@@ -7,7 +7,9 @@ namespace belvor {
 
 namespace {
 
-bool isHiddenName(const QString& name) { return name.startsWith(u'.'); }
+bool isHiddenName(const QString& name) {
+    return name.startsWith(u'.');
+}
 
 // Whether a folder lookup by this name finds anything: a visible entry of
 // that name, or for "folder/" a folder that lists at least one visible entry.
@@ -15,8 +17,7 @@ bool namesVisibleEntry(const QString& path) {
     if (path.endsWith(u'/')) {
         // Without QDir::Hidden the listing leaves out names beginning with ".".
         const QDir dir(path);
-        return dir.exists()
-               && !dir.isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     }
     const QFileInfo info(path);
     return info.exists() && !isHiddenName(info.fileName());

@@ -27,7 +27,9 @@ TwipsPoint toTwips(const QPointF& px) {
 }
 
 // Rounds to the nearest integer, halves to the even neighbour.
-qint32 roundEven(float v) { return qint32(std::nearbyint(v)); }
+qint32 roundEven(float v) {
+    return qint32(std::nearbyint(v));
+}
 
 class DragFilter : public QObject {
 public:

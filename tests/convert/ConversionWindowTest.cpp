@@ -37,9 +37,7 @@ public:
         messages.push_back({text, icon});
     }
     Answer question(QObject*, const QString&) override { return Answer::No; }
-    QString input(QObject*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
+    QString input(QObject*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(QObject*) override { return {}; }
     QString folder(QObject*, const QString&) override { return {}; }
 
@@ -160,6 +158,22 @@ private slots:
         QCOMPARE(m_ends, 1);
     }
 
+    // Loading without a window: only blanks are cut from the argument, and
+    // where no naming rule applies the target keeps its earlier value.
+    void loadingKeepsEarlierTarget() {
+        ConversionController controller;
+        programState().CommandArg = QStringLiteral(" a.b  ");
+        programState().TargetPath = QStringLiteral("earlier");
+        controller.prepare();
+        QCOMPARE(programState().SourcePath, QStringLiteral("a.b"));
+        QCOMPARE(programState().TargetPath, QStringLiteral("earlier"));
+
+        programState().CommandArg = QStringLiteral("\tsong.mp3 ");
+        controller.prepare();
+        QCOMPARE(programState().SourcePath, QStringLiteral("\tsong.mp3"));
+        QCOMPARE(programState().TargetPath, QStringLiteral("\tsongWav"));
+    }
+
     void outputFolderGivesTargetThere() {
         const QString source = copyToWork(QStringLiteral("song.mp3"), QStringLiteral("song.mp3"));
         QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("out")));
@@ -238,8 +252,9 @@ private slots:
         click(QStringLiteral("Label2(0)"));
         QTRY_COMPARE(m_dialogs.messages.size(), 1);
         const Message& m = m_dialogs.messages[0];
-        QVERIFY2(m.text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)), qPrintable(m.text));
-        QVERIFY2(m.text.size() > path.size() + 7, qPrintable(m.text));  // a reason follows
+        QVERIFY2(m.text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)),
+                 qPrintable(m.text));
+        QVERIFY2(m.text.size() > path.size() + 7, qPrintable(m.text)); // a reason follows
         QCOMPARE(m.icon, UserDialogs::Icon::Warning);
         QVERIFY(m_window->isVisible());
         QTest::qWait(200);
@@ -273,7 +288,7 @@ private slots:
         }
         QVERIFY2(m_dialogs.messages[0].text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)),
                  qPrintable(m_dialogs.messages[0].text));
-        QVERIFY(sder()->maximum() > 30);  // it had started
+        QVERIFY(sder()->maximum() > 30); // it had started
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
         QVERIFY(m_window->isVisible());
@@ -322,7 +337,7 @@ private slots:
         QCOMPARE(colour(0), Teal);
         QTest::mouseMove(button(2));
         QCOMPARE(colour(2), Red);
-        QCOMPARE(colour(1), Red);  // stays red until the background is crossed
+        QCOMPARE(colour(1), Red); // stays red until the background is crossed
         // Over another control the colours stay.
         QTest::mouseMove(sder());
         QCOMPARE(colour(2), Red);
@@ -341,8 +356,9 @@ private slots:
 
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
         QCOMPARE(dragState().Dragging, 1);
-        QMouseEvent move(QEvent::MouseMove, QPointF(230, 98), m_window->mapToGlobal(QPointF(230, 98)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(230, 98),
+                         m_window->mapToGlobal(QPointF(230, 98)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(m_window.get(), &move);
         QCOMPARE(m_window->pos(), start + QPoint(30, -10));
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
@@ -365,8 +381,10 @@ private slots:
             const char* name;
             QRect rect;
         } places[] = {
-            {"Label1", {55, 14, 335, 14}}, {"Text1", {55, 39, 333, 11}},
-            {"Sder", {19, 67, 438, 13}},   {"Label4", {409, 12, 47, 47}},
+            {"Label1", {55, 14, 335, 14}},
+            {"Text1", {55, 39, 333, 11}},
+            {"Sder", {19, 67, 438, 13}},
+            {"Label4", {409, 12, 47, 47}},
         };
         for (const auto& p : places)
             QCOMPARE(child(QString::fromLatin1(p.name))->geometry(), p.rect);
@@ -386,7 +404,7 @@ private slots:
         QCOMPARE(sder()->minimum(), 0);
         QCOMPARE(sder()->maximum(), 100);
         QCOMPARE(sder()->value(), 0);
-        QVERIFY(m_window->controller().isWatching());  // Timer1 runs from the start
+        QVERIFY(m_window->controller().isWatching()); // Timer1 runs from the start
         QVERIFY(!text1()->hasFrame());
         QVERIFY(!text1()->isReadOnly());
     }

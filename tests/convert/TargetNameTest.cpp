@@ -16,12 +16,12 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_root.isValid());
-        for (const char* dir : {"music", "wav", "emptydir", "onlyhidden", ".hiddendir", "ab",
-                                "music/folder.mp3"})
+        for (const char* dir :
+             {"music", "wav", "emptydir", "onlyhidden", ".hiddendir", "ab", "music/folder.mp3"})
             QVERIFY(QDir(m_root.path()).mkpath(QString::fromUtf8(dir)));
-        for (const char* file : {"music/song.mp3", "music/.secret.mp3", "music/abc",
-                                 "music/我的 歌.mp3", "wav/old.wav", "onlyhidden/.x",
-                                 ".hiddendir/visible", "afile"})
+        for (const char* file :
+             {"music/song.mp3", "music/.secret.mp3", "music/abc", "music/我的 歌.mp3",
+              "wav/old.wav", "onlyhidden/.x", ".hiddendir/visible", "afile"})
             touch(QString::fromUtf8(file));
     }
 
@@ -34,48 +34,52 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("outputDirAfter");
 
-        const QString song = QStringLiteral("@/music/song.mp3");
-        // Rule 1: unset output folder.
-        QTest::newRow("no folder") << song << "" << "@/music/songWav" << "";
-        QTest::newRow("one blank") << song << " " << "@/music/songWav" << " ";
-        QTest::newRow("one character") << song << "x" << "@/music/songWav" << "x";
-        // Rule 2: a folder that names nothing visible.
-        QTest::newRow("missing folder") << song << "@/nowhere" << "@/music/songWav" << "@/nowhere";
-        QTest::newRow("missing folder/") << song << "@/nowhere/" << "@/music/songWav"
-                                         << "@/nowhere/";
-        QTest::newRow("hidden folder") << song << "@/.hiddendir" << "@/music/songWav"
-                                       << "@/.hiddendir";
-        QTest::newRow("empty folder/") << song << "@/emptydir/" << "@/music/songWav"
-                                       << "@/emptydir/";
-        QTest::newRow("folder/ holding hidden only") << song << "@/onlyhidden/"
-                                                     << "@/music/songWav" << "@/onlyhidden/";
-        // Rule 3: an existing, visible output folder.
-        QTest::newRow("folder") << song << "@/wav" << "@/wav/song.Wav" << "@/wav/";
-        QTest::newRow("folder/") << song << "@/wav/" << "@/wav/song.Wav" << "@/wav/";
-        QTest::newRow("empty folder") << song << "@/emptydir" << "@/emptydir/song.Wav"
-                                      << "@/emptydir/";
-        QTest::newRow("hidden folder/ listing a visible entry")
-            << song << "@/.hiddendir/" << "@/.hiddendir/song.Wav" << "@/.hiddendir/";
-        QTest::newRow("a plain file as folder") << song << "@/afile" << "@/afile/song.Wav"
-                                                << "@/afile/";
-        QTest::newRow("root") << song << "/" << "/song.Wav" << "/";
-        QTest::newRow("two characters") << song << "ab" << "ab/song.Wav" << "ab/";
-        QTest::newRow("blanks and Chinese") << "@/music/我的 歌.mp3" << "@/wav"
-                                            << "@/wav/我的 歌.Wav" << "@/wav/";
-        // The default name cuts any four characters and adds "Wav".
-        QTest::newRow("default of a name without extension")
-            << "@/music/abc" << "" << "@/musicWav" << "";
-        QTest::newRow("default of a hidden source") << "@/music/.secret.mp3" << ""
-                                                    << "@/music/.secretWav" << "";
-        QTest::newRow("source shorter than 4") << "a.b" << "" << "-" << "";
-        QTest::newRow("source of exactly 4") << "a.mp" << "" << "Wav" << "";
-        // With an output folder the source must be listed as a visible file.
-        QTest::newRow("hidden source") << "@/music/.secret.mp3" << "@/wav" << "-" << "@/wav/";
-        QTest::newRow("missing source") << "@/music/gone.mp3" << "@/wav" << "-" << "@/wav/";
-        QTest::newRow("source is a folder") << "@/music/folder.mp3" << "@/wav" << "-"
-                                            << "@/wav/";
-        QTest::newRow("listed name shorter than 4") << "@/music/abc" << "@/wav" << "-"
-                                                    << "@/wav/";
+        struct Case {
+            const char* name;
+            const char* source;
+            const char* outputDir;
+            const char* target;
+            const char* outputDirAfter;
+        };
+        const char* song = "@/music/song.mp3";
+        const char* songWav = "@/music/songWav";
+        const Case cases[] = {
+            // Rule 1: an unset output folder.
+            {"no folder", song, "", songWav, ""},
+            {"one blank", song, " ", songWav, " "},
+            {"one character", song, "x", songWav, "x"},
+            // Rule 2: an output folder that names nothing visible.
+            {"missing folder", song, "@/nowhere", songWav, "@/nowhere"},
+            {"missing folder/", song, "@/nowhere/", songWav, "@/nowhere/"},
+            {"hidden folder", song, "@/.hiddendir", songWav, "@/.hiddendir"},
+            {"empty folder/", song, "@/emptydir/", songWav, "@/emptydir/"},
+            {"folder/ holding hidden only", song, "@/onlyhidden/", songWav, "@/onlyhidden/"},
+            // Rule 3: an existing, visible output folder.
+            {"folder", song, "@/wav", "@/wav/song.Wav", "@/wav/"},
+            {"folder/", song, "@/wav/", "@/wav/song.Wav", "@/wav/"},
+            {"empty folder", song, "@/emptydir", "@/emptydir/song.Wav", "@/emptydir/"},
+            {"hidden folder/ listing a visible entry", song, "@/.hiddendir/",
+             "@/.hiddendir/song.Wav", "@/.hiddendir/"},
+            {"a plain file as folder", song, "@/afile", "@/afile/song.Wav", "@/afile/"},
+            {"root", song, "/", "/song.Wav", "/"},
+            {"two characters", song, "ab", "ab/song.Wav", "ab/"},
+            {"blanks and Chinese", "@/music/我的 歌.mp3", "@/wav", "@/wav/我的 歌.Wav", "@/wav/"},
+            // The default name cuts any four characters and adds "Wav".
+            {"default of a name without extension", "@/music/abc", "", "@/musicWav", ""},
+            {"default of a hidden source", "@/music/.secret.mp3", "", "@/music/.secretWav", ""},
+            {"source shorter than 4", "a.b", "", "-", ""},
+            {"source of exactly 4", "a.mp", "", "Wav", ""},
+            // With an output folder the source must be listed as a visible file.
+            {"hidden source", "@/music/.secret.mp3", "@/wav", "-", "@/wav/"},
+            {"missing source", "@/music/gone.mp3", "@/wav", "-", "@/wav/"},
+            {"source is a folder", "@/music/folder.mp3", "@/wav", "-", "@/wav/"},
+            {"listed name shorter than 4", "@/music/abc", "@/wav", "-", "@/wav/"},
+        };
+        for (const Case& c : cases) {
+            QTest::newRow(c.name) << QString::fromUtf8(c.source) << QString::fromUtf8(c.outputDir)
+                                  << QString::fromUtf8(c.target)
+                                  << QString::fromUtf8(c.outputDirAfter);
+        }
     }
     void rules() {
         QFETCH(QString, source);

@@ -75,7 +75,7 @@ private slots:
 
         release(m_window.get(), {5, 2}, button);
         QCOMPARE(dragState().Dragging, 0);
-        QCOMPARE(dragState().DragX, 150);  // kept until the next press
+        QCOMPARE(dragState().DragX, 150); // kept until the next press
         moveTo(m_window.get(), {60, 60}, Qt::NoButton);
         QCOMPARE(m_window->pos(), QPoint(215, 158));
         QCOMPARE(m_moves, 3);
