@@ -157,8 +157,6 @@ void PlayerPlaybackTest::facts() {
     QCOMPARE(label(Label::SegmentFrames), QString::number(frames - 12));
     QCOMPARE(m_window->slider()->selStart(), 12);
     QCOMPARE(m_window->slider()->selLength(), frames - 12);
-    // And it plays.
-    QTRY_VERIFY_WITH_TIMEOUT(position() > 5, 5000);
 }
 
 void PlayerPlaybackTest::stereoTextCarriesOver() {

@@ -94,14 +94,18 @@ void SegmentConversionTest::convertSegment_data() {
     QTest::addColumn<QString>("end");    // typed into Text2; "-" keeps the frame count
     QTest::addColumn<qint32>("first");   // first frame in the file
     QTest::addColumn<qint32>("stop");    // frame after the last; -1: the stream's end
+    QTest::addColumn<bool>("watched");   // the watch ends it (it needs an end frame)
 
-    QTest::newRow("segment") << "100" << "300" << 100 << 300;
-    QTest::newRow("from the start") << "0" << "50" << 0 << 50;
-    QTest::newRow("whole file") << "0" << "-" << 0 << -1;
-    QTest::newRow("start no number") << "abc" << "60" << 0 << 60;
-    QTest::newRow("negative start") << "-20" << "40" << 0 << 40;
-    QTest::newRow("half frames") << "100.5" << "160.5" << 100 << 160;
-    QTest::newRow("end past the stream") << "280" << "99999" << 280 << -1;
+    QTest::newRow("segment") << "100" << "300" << 100 << 300 << true;
+    QTest::newRow("from the start") << "0" << "50" << 0 << 50 << true;
+    QTest::newRow("whole file") << "0" << "-" << 0 << -1 << true;
+    QTest::newRow("start no number") << "abc" << "60" << 0 << 60 << true;
+    QTest::newRow("negative start") << "-20" << "40" << 0 << 40 << true;
+    QTest::newRow("half frames") << "100.5" << "160.5" << 100 << 160 << true;
+    QTest::newRow("end past the stream") << "280" << "99999" << 280 << -1 << true;
+    QTest::newRow("end before start") << "100" << "50" << 100 << 100 << true;
+    QTest::newRow("negative end") << "100" << "-5" << 100 << 100 << true;
+    QTest::newRow("end no number") << "300" << "x" << 300 << -1 << false;
 }
 
 void SegmentConversionTest::convertSegment() {
@@ -109,6 +113,7 @@ void SegmentConversionTest::convertSegment() {
     QFETCH(QString, end);
     QFETCH(qint32, first);
     QFETCH(qint32, stop);
+    QFETCH(bool, watched);
     openAndStop(m_song);
     typeInto(m_window->startFrameBox(), start);
     if (end != "-")
@@ -123,8 +128,15 @@ void SegmentConversionTest::convertSegment() {
     QCOMPARE(programState().TargetPath, answer);
     QVERIFY(m_window->watchTimer()->isActive());
 
-    // The watch stops the decoder once the range is written.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 10000);
+    if (watched) {
+        // The watch stops the decoder once the range is written.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 10000);
+    } else {
+        // Without an end frame the watch waits; the conversion runs to the
+        // stream's end, whose last frame the decoder reports.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->slider()->value(), m_frames - 1, 10000);
+        QVERIFY(m_window->watchTimer()->isActive());
+    }
     QVERIFY(m_dialogs.messages.isEmpty());
     const testmedia::Wav wav = testmedia::readWav(answer + ".wav");
     QVERIFY(wav.valid);
