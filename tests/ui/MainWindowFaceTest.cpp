@@ -47,6 +47,7 @@ private slots:
     void closeSpotEndsTheProgram();
     void titleStripDragsTheWindow();
     void skinIsCrispAtTwiceTheDensity();
+    void iconRenders();
 
 private:
     QWidget* child(const QString& name) const;
@@ -463,6 +464,16 @@ void MainWindowFaceTest::skinIsCrispAtTwiceTheDensity() {
     };
     QVERIFY2(difference(sharp) <= 2, qPrintable(QString::number(difference(sharp))));
     QVERIFY(difference(enlarged) > 60);
+}
+
+void MainWindowFaceTest::iconRenders() {
+    const QImage icon = MainWindowFace::programIcon().pixmap(48).toImage();
+    QCOMPARE(icon.size(), QSize(48, 48));
+    // The disc's middle is drawn, its corners left clear.
+    QCOMPARE(qAlpha(icon.pixel(24, 24)), 255);
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    // The face gives the window the icon its taskbar button shows.
+    QVERIFY(!m_window->windowIcon().pixmap(16).isNull());
 }
 
 QTEST_MAIN(MainWindowFaceTest)
