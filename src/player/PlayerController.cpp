@@ -56,16 +56,35 @@ PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, Q
 
 void PlayerController::runCommand(int index) {
     switch (index) {
-    case Play: play(); break;
-    case Pause: pauseOrResume(); break;
-    case Stop: stop(); break;
-    case Exit: EndProgram(); break;
-    case Convert: convert(); break;
-    case Open: open(); break;
-    case Preview: preview(); break;
-    case Forward: jump(programState().JumpFrames); break;
-    case Back: jump(-qint64(programState().JumpFrames)); break;
-    default: break;
+    case Play:
+        play();
+        break;
+    case Pause:
+        pauseOrResume();
+        break;
+    case Stop:
+        stop();
+        break;
+    case Exit:
+        EndProgram();
+        break;
+    case Convert:
+        convert();
+        break;
+    case Open:
+        open();
+        break;
+    case Preview:
+        preview();
+        break;
+    case Forward:
+        jump(programState().JumpFrames);
+        break;
+    case Back:
+        jump(-qint64(programState().JumpFrames));
+        break;
+    default:
+        break;
     }
 }
 

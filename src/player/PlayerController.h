@@ -19,7 +19,7 @@ public:
     enum Command { Play, Pause, Stop, Exit, Convert, Open, Preview, Forward, Back, CommandCount };
 
     struct CommandInfo {
-        const char* caption;  // UTF-8 caption of the hidden button
+        const char* caption; // UTF-8 caption of the hidden button
         bool enabledAtStart;
     };
     static const CommandInfo& commandInfo(int index);

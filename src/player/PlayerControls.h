@@ -15,15 +15,15 @@ namespace belvor {
 class PlayerControls {
 public:
     enum class Label {
-        FileName,         // MName
-        Stereo,           // ShDao
-        Length,           // Zheng
-        SampleRate,       // Caiyin
-        BitRate,          // BitS
-        PositionFrames,   // DangQian(0)
-        PositionSeconds,  // DangQian(1)
-        SegmentFrames,    // jieduan(0)
-        SegmentSeconds,   // jieduan(1)
+        FileName,        // MName
+        Stereo,          // ShDao
+        Length,          // Zheng
+        SampleRate,      // Caiyin
+        BitRate,         // BitS
+        PositionFrames,  // DangQian(0)
+        PositionSeconds, // DangQian(1)
+        SegmentFrames,   // jieduan(0)
+        SegmentSeconds,  // jieduan(1)
     };
 
     virtual ~PlayerControls() = default;

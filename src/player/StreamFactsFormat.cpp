@@ -7,7 +7,8 @@
 namespace belvor {
 
 StreamFactsFormat::StreamFactsFormat(const QLocale& locale)
-    : m_decimalPoint(locale.decimalPoint()) {}
+    : m_decimalPoint(locale.decimalPoint()) {
+}
 
 std::optional<QString> StreamFactsFormat::lengthText(qint32 frames, float msPerFrame) {
     const auto ms = FrameText::roundToInt32(double(frames) * double(msPerFrame));

@@ -18,8 +18,8 @@ public:
     // (not capped) and seconds. None when the length in milliseconds does not
     // fit a 32-bit integer.
     static std::optional<QString> lengthText(qint32 frames, float msPerFrame);
-    static QString sampleRateText(qint32 hertz);        // "44 khz"
-    static QString bitRateText(qint32 bitsPerSecond);   // "128 kbps"
+    static QString sampleRateText(qint32 hertz);      // "44 khz"
+    static QString bitRateText(qint32 bitsPerSecond); // "128 kbps"
 
     // A number as text: whole numbers without decimals, otherwise with the
     // decimals needed ("98.5").

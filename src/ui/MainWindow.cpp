@@ -4,7 +4,7 @@
 #include "MakerInfo.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
-#include "SoundOutput.h"  // complete type for the decoder's default output argument
+#include "SoundOutput.h" // complete type for the decoder's default output argument
 #include "Tips.h"
 
 #include <QLabel>
@@ -25,7 +25,7 @@ struct ControlPlace {
     const char* name;
     Look look;
     int left, top, width, height;
-    const char* toolTip;  // UTF-8, or null
+    const char* toolTip; // UTF-8, or null
 };
 
 constexpr ControlPlace kControls[] = {
@@ -67,7 +67,7 @@ QLabel* makeLabel(Look look, QWidget* parent) {
     switch (look) {
     case Look::Fact:
         palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
-        font.setPointSizeF(8);  // the rows are 12 px apart
+        font.setPointSizeF(8); // the rows are 12 px apart
         break;
     case Look::Position:
     case Look::Segment:

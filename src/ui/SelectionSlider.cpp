@@ -9,7 +9,8 @@
 
 namespace belvor {
 
-SelectionSlider::SelectionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+SelectionSlider::SelectionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+}
 
 void SelectionSlider::setSelStart(qint32 start) {
     m_selStart = start;

@@ -1,6 +1,6 @@
+#include "MainWindow.h"
 #include "Decoder.h"
 #include "EndProgram.h"
-#include "MainWindow.h"
 #include "PlayerController.h"
 #include "PlayerTestSupport.h"
 #include "ProgramState.h"
@@ -90,8 +90,8 @@ void MainWindowTest::window() {
 
 void MainWindowTest::controlPlaces_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");  // pixels = twips / 15
-    QTest::addColumn<bool>("autoSize");  // only the top-left corner is fixed
+    QTest::addColumn<QRect>("place");   // pixels = twips / 15
+    QTest::addColumn<bool>("autoSize"); // only the top-left corner is fixed
     QTest::addColumn<QString>("toolTip");
 
     QTest::newRow("MName") << "MName" << QRect(108, 35, 134, 12) << true << "";
@@ -105,8 +105,7 @@ void MainWindowTest::controlPlaces_data() {
     QTest::newRow("DangQian(1)") << "DangQian(1)" << QRect(166, 141, 52, 13) << true << "";
     QTest::newRow("jieduan(0)") << "jieduan(0)" << QRect(314, 141, 64, 15) << false << "";
     QTest::newRow("jieduan(1)") << "jieduan(1)" << QRect(394, 141, 64, 15) << false << "";
-    QTest::newRow("Sder") << "Sder" << QRect(28, 161, 451, 19) << false
-                          << "拖放滑动块可快进或回退";
+    QTest::newRow("Sder") << "Sder" << QRect(28, 161, 451, 19) << false << "拖放滑动块可快进或回退";
     QTest::newRow("Label2") << "Label2" << QRect(285, 186, 196, 12) << true << "";
 }
 
@@ -200,7 +199,7 @@ void MainWindowTest::firstWatchTickSwitchesItselfOff() {
 // click(); "down"/"up" press and release the mouse on the slider; "cancel"
 // cancels the open dialog.
 void MainWindowTest::runStep(const QString& step) {
-    static const QStringList commands{"play", "pause", "stop", "exit", "convert",
+    static const QStringList commands{"play", "pause",   "stop",    "exit", "convert",
                                       "open", "preview", "forward", "back"};
     SelectionSlider* sder = m_window->slider();
     const QPoint middle = sder->rect().center();
@@ -227,7 +226,7 @@ void MainWindowTest::runStep(const QString& step) {
 
 void MainWindowTest::flagsAfterCommands_data() {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("expected");  // Command1(0..8) | Sder
+    QTest::addColumn<QString>("expected"); // Command1(0..8) | Sder
 
     QTest::newRow("window opens") << QStringList{} << "000101011|1";
     QTest::newRow("open cancelled") << QStringList{"cancel"} << "000101011|1";
@@ -248,8 +247,7 @@ void MainWindowTest::flagsAfterCommands_data() {
     // The hidden pause button is disabled: the slider's press does nothing.
     QTest::newRow("slider before a file") << QStringList{"down"} << "000101011|1";
     QTest::newRow("slider click before a file") << QStringList{"down", "up"} << "000101011|1";
-    QTest::newRow("slider after pause")
-        << QStringList{"open", "pause", "down"} << "111101011|1";
+    QTest::newRow("slider after pause") << QStringList{"open", "pause", "down"} << "111101011|1";
 }
 
 void MainWindowTest::flagsAfterCommands() {
@@ -275,23 +273,46 @@ void MainWindowTest::exitEndsTheProgram() {
 void MainWindowTest::segmentDisplay_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("frames");   // jieduan(0)
-    QTest::addColumn<QString>("seconds");  // jieduan(1)
+    QTest::addColumn<QString>("frames");  // jieduan(0)
+    QTest::addColumn<QString>("seconds"); // jieduan(1)
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
 
     // The end is typed first, then the start, after a segment of 10..20
     // frames: what a bad text leaves alone keeps the last good values.
-    QTest::newRow("whole frames") << "50" << "150" << "100" << "2.61" << 50 << 100;
-    QTest::newRow("half a frame") << "1.5" << "100" << "98.5" << "2.57" << 2 << 98;
-    QTest::newRow("half rounds to even") << "0" << "2.5" << "2.5" << "0.07" << 0 << 2;
-    QTest::newRow("end before start") << "200" << "100" << "-100" << "-2.61" << 200 << -100;
-    QTest::newRow("start no number") << "abc" << "100" << "90" << "2.35" << 10 << 90;
-    QTest::newRow("end no number") << "7" << "x" << "10" << "0.26" << 7 << 10;
-    QTest::newRow("end empty") << "7" << "" << "10" << "0.26" << 7 << 10;
+    QTest::newRow("whole frames") << "50"
+                                  << "150"
+                                  << "100"
+                                  << "2.61" << 50 << 100;
+    QTest::newRow("half a frame") << "1.5"
+                                  << "100"
+                                  << "98.5"
+                                  << "2.57" << 2 << 98;
+    QTest::newRow("half rounds to even") << "0"
+                                         << "2.5"
+                                         << "2.5"
+                                         << "0.07" << 0 << 2;
+    QTest::newRow("end before start") << "200"
+                                      << "100"
+                                      << "-100"
+                                      << "-2.61" << 200 << -100;
+    QTest::newRow("start no number") << "abc"
+                                     << "100"
+                                     << "90"
+                                     << "2.35" << 10 << 90;
+    QTest::newRow("end no number") << "7"
+                                   << "x"
+                                   << "10"
+                                   << "0.26" << 7 << 10;
+    QTest::newRow("end empty") << "7"
+                               << ""
+                               << "10"
+                               << "0.26" << 7 << 10;
     // Typing passes "1e1" (10) on the way: the selection keeps 10..100.
-    QTest::newRow("start huge") << "1e12" << "100" << "-999999999900" << "-26122449872.27"
-                                << 10 << 90;
+    QTest::newRow("start huge") << "1e12"
+                                << "100"
+                                << "-999999999900"
+                                << "-26122449872.27" << 10 << 90;
 }
 
 void MainWindowTest::segmentDisplay() {

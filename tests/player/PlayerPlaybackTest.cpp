@@ -57,8 +57,8 @@ private:
     void trackLowest(qint32* lowest);
 
     QTemporaryDir m_dir;
-    QString m_song;   // 8 s, stereo, 44.1 kHz, 128 kbps
-    QString m_short;  // 2 s
+    QString m_song;  // 8 s, stereo, 44.1 kHz, 128 kbps
+    QString m_short; // 2 s
     playertest::ScriptedDialogs m_dialogs;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -118,14 +118,22 @@ void PlayerPlaybackTest::facts_data() {
     QTest::addColumn<QString>("bitRateText");
     QTest::addColumn<QString>("stereo");
 
-    QTest::newRow("MP3 stereo") << "Song One.mp3" << "SONG ONE.MP3" << 1152 << 44100 << "44 khz"
-                                << "128 kbps" << "Yes";
-    QTest::newRow("MP3 mono, 22.05 kHz") << "mono.mp3" << "MONO.MP3" << 576 << 22050 << "22 khz"
-                                         << "64 kbps" << "No";
-    QTest::newRow("MP2") << "Layer2.MP2" << "LAYER2.MP2" << 1152 << 48000 << "48 khz"
-                         << "192 kbps" << "Yes";
-    QTest::newRow("hidden file") << ".hidden.mp3" << "" << 1152 << 44100 << "44 khz"
-                                 << "128 kbps" << "Yes";
+    QTest::newRow("MP3 stereo") << "Song One.mp3"
+                                << "SONG ONE.MP3" << 1152 << 44100 << "44 khz"
+                                << "128 kbps"
+                                << "Yes";
+    QTest::newRow("MP3 mono, 22.05 kHz") << "mono.mp3"
+                                         << "MONO.MP3" << 576 << 22050 << "22 khz"
+                                         << "64 kbps"
+                                         << "No";
+    QTest::newRow("MP2") << "Layer2.MP2"
+                         << "LAYER2.MP2" << 1152 << 48000 << "48 khz"
+                         << "192 kbps"
+                         << "Yes";
+    QTest::newRow("hidden file") << ".hidden.mp3"
+                                 << "" << 1152 << 44100 << "44 khz"
+                                 << "128 kbps"
+                                 << "Yes";
 }
 
 void PlayerPlaybackTest::facts() {
@@ -208,7 +216,7 @@ void PlayerPlaybackTest::sliderHoldsThenSeeks() {
     const QPoint middle = sder->rect().center();
 
     QTest::mousePress(sder, Qt::LeftButton, {}, middle);
-    QCOMPARE(flags(*m_window), QString("011101011|1"));  // paused
+    QCOMPARE(flags(*m_window), QString("011101011|1")); // paused
     // Dragging: the position labels follow the thumb before the output moves.
     sder->setValue(200);
     QCOMPARE(label(Label::PositionFrames), QString("200"));
@@ -218,14 +226,14 @@ void PlayerPlaybackTest::sliderHoldsThenSeeks() {
     qint32 lowest = 0;
     trackLowest(&lowest);
     QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
-    QCOMPARE(flags(*m_window), QString("111101011|1"));  // running again
+    QCOMPARE(flags(*m_window), QString("111101011|1")); // running again
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 210, 3000);
     QVERIFY2(lowest >= 195, qPrintable(QString::number(lowest)));
 }
 
 void PlayerPlaybackTest::jumpsStayOnTheSlider_data() {
     QTest::addColumn<qint32>("jumpFrames");
-    QTest::addColumn<QString>("jumps");  // f forward, b back
+    QTest::addColumn<QString>("jumps"); // f forward, b back
     QTest::addColumn<qint32>("expected");
 
     QTest::newRow("forward") << 100 << "f" << 100;
@@ -270,17 +278,22 @@ void PlayerPlaybackTest::jumpSeeksTheOutput() {
 void PlayerPlaybackTest::watchEndsPreview_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::addColumn<qint32>("from");     // first position
-    QTest::addColumn<qint32>("stopLow");  // the watch stops within stopLow..stopHigh
+    QTest::addColumn<qint32>("from");    // first position
+    QTest::addColumn<qint32>("stopLow"); // the watch stops within stopLow..stopHigh
     QTest::addColumn<qint32>("stopHigh");
 
-    QTest::newRow("segment") << "100" << "160" << 100 << 131 << 160;
+    QTest::newRow("segment") << "100"
+                             << "160" << 100 << 131 << 160;
     // Shorter than 30 frames: the first tick stops it at its start.
-    QTest::newRow("short segment") << "100" << "120" << 100 << 100 << 104;
-    QTest::newRow("start no number") << "abc" << "40" << 0 << 11 << 40;
-    QTest::newRow("start past 32 bits") << "3000000000" << "40" << 0 << 11 << 40;
+    QTest::newRow("short segment") << "100"
+                                   << "120" << 100 << 100 << 104;
+    QTest::newRow("start no number") << "abc"
+                                     << "40" << 0 << 11 << 40;
+    QTest::newRow("start past 32 bits") << "3000000000"
+                                        << "40" << 0 << 11 << 40;
     // An end past the stream ends with the stream.
-    QTest::newRow("end past the stream") << "250" << "99999" << 250 << 250 << 345;
+    QTest::newRow("end past the stream") << "250"
+                                         << "99999" << 250 << 250 << 345;
 }
 
 void PlayerPlaybackTest::watchEndsPreview() {
@@ -301,7 +314,7 @@ void PlayerPlaybackTest::watchEndsPreview() {
     const qint32 stoppedAt = position();
     QVERIFY2(stoppedAt >= stopLow && stoppedAt <= stopHigh, qPrintable(QString::number(stoppedAt)));
     QTest::qWait(300);
-    QCOMPARE(position(), stoppedAt);  // the output has ended
+    QCOMPARE(position(), stoppedAt); // the output has ended
     QCOMPARE(flags(*m_window), QString("101111111|0"));
 }
 
@@ -358,9 +371,8 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
     QCOMPARE(label(Label::Length), QString("0帧，计 0分00 秒"));
     QCOMPARE(m_window->slider()->maximum(), 0);
     QCOMPARE(m_window->endFrameBox()->text(), QString("0"));
-    for (int command : {PlayerController::Pause, PlayerController::Forward,
-                        PlayerController::Back, PlayerController::Stop,
-                        PlayerController::Preview, PlayerController::Play})
+    for (int command : {PlayerController::Pause, PlayerController::Forward, PlayerController::Back,
+                        PlayerController::Stop, PlayerController::Preview, PlayerController::Play})
         m_window->runCommand(command);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 1000);
     QCOMPARE(position(), 0);

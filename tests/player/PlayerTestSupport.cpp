@@ -38,7 +38,8 @@ QString flags(const belvor::MainWindow& window) {
     QString text;
     for (int i = 0; i < belvor::PlayerController::CommandCount; ++i)
         text += window.commandEnabled(i) ? QLatin1Char('1') : QLatin1Char('0');
-    return text + QLatin1Char('|') + (window.slider()->isEnabled() ? QLatin1Char('1') : QLatin1Char('0'));
+    return text + QLatin1Char('|') +
+           (window.slider()->isEnabled() ? QLatin1Char('1') : QLatin1Char('0'));
 }
 
 void typeInto(QLineEdit* box, const QString& text) {
@@ -55,14 +56,15 @@ void openThroughDialog(belvor::MainWindow& window, ScriptedDialogs& dialogs, con
 
 int ffprobeFrames(const QString& path) {
     QByteArray out;
-    if (!testmedia::run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_packets",
-                                    "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0",
-                                    path},
+    if (!testmedia::run("ffprobe",
+                        {"-v", "error", "-select_streams", "a:0", "-count_packets", "-show_entries",
+                         "stream=nb_read_packets", "-of", "csv=p=0", path},
                         &out))
         return -1;
     bool ok = false;
     // MP3 streams print a second, empty field ("78,").
-    const int frames = QString::fromLatin1(out).trimmed().section(QLatin1Char(','), 0, 0).toInt(&ok);
+    const int frames =
+        QString::fromLatin1(out).trimmed().section(QLatin1Char(','), 0, 0).toInt(&ok);
     return ok ? frames : -1;
 }
 

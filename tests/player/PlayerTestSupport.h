@@ -28,8 +28,8 @@ public:
         QString defaultText;
     };
 
-    QStringList openAnswers;   // taken one per open dialog; none left = Cancel
-    QStringList inputAnswers;  // taken one per input box; none left = Cancel
+    QStringList openAnswers;  // taken one per open dialog; none left = Cancel
+    QStringList inputAnswers; // taken one per input box; none left = Cancel
     QList<Message> messages;
     QList<Input> inputs;
     int openDialogs = 0;

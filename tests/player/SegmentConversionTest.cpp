@@ -41,10 +41,12 @@ private:
 
     // Sample offset of frame n in ffmpeg's trimmed decode of a lame file:
     // lame's 576 samples of delay plus the decoder's 529.
-    static qint64 frameStart(qint32 frame) { return std::max<qint64>(0, qint64(frame) * 1152 - 1105); }
+    static qint64 frameStart(qint32 frame) {
+        return std::max<qint64>(0, qint64(frame) * 1152 - 1105);
+    }
 
     QTemporaryDir m_dir;
-    QString m_song;  // 8 s, stereo, 44.1 kHz
+    QString m_song; // 8 s, stereo, 44.1 kHz
     int m_frames = 0;
     std::vector<int16_t> m_reference;
     playertest::ScriptedDialogs m_dialogs;
@@ -90,22 +92,32 @@ void SegmentConversionTest::convert(const QString& answer) {
 }
 
 void SegmentConversionTest::convertSegment_data() {
-    QTest::addColumn<QString>("start");  // typed into Text1
-    QTest::addColumn<QString>("end");    // typed into Text2; "-" keeps the frame count
-    QTest::addColumn<qint32>("first");   // first frame in the file
-    QTest::addColumn<qint32>("stop");    // frame after the last; -1: the stream's end
-    QTest::addColumn<bool>("watched");   // the watch ends it (it needs an end frame)
+    QTest::addColumn<QString>("start"); // typed into Text1
+    QTest::addColumn<QString>("end");   // typed into Text2; "-" keeps the frame count
+    QTest::addColumn<qint32>("first");  // first frame in the file
+    QTest::addColumn<qint32>("stop");   // frame after the last; -1: the stream's end
+    QTest::addColumn<bool>("watched");  // the watch ends it (it needs an end frame)
 
-    QTest::newRow("segment") << "100" << "300" << 100 << 300 << true;
-    QTest::newRow("from the start") << "0" << "50" << 0 << 50 << true;
-    QTest::newRow("whole file") << "0" << "-" << 0 << -1 << true;
-    QTest::newRow("start no number") << "abc" << "60" << 0 << 60 << true;
-    QTest::newRow("negative start") << "-20" << "40" << 0 << 40 << true;
-    QTest::newRow("half frames") << "100.5" << "160.5" << 100 << 160 << true;
-    QTest::newRow("end past the stream") << "280" << "99999" << 280 << -1 << true;
-    QTest::newRow("end before start") << "100" << "50" << 100 << 100 << true;
-    QTest::newRow("negative end") << "100" << "-5" << 100 << 100 << true;
-    QTest::newRow("end no number") << "300" << "x" << 300 << -1 << false;
+    QTest::newRow("segment") << "100"
+                             << "300" << 100 << 300 << true;
+    QTest::newRow("from the start") << "0"
+                                    << "50" << 0 << 50 << true;
+    QTest::newRow("whole file") << "0"
+                                << "-" << 0 << -1 << true;
+    QTest::newRow("start no number") << "abc"
+                                     << "60" << 0 << 60 << true;
+    QTest::newRow("negative start") << "-20"
+                                    << "40" << 0 << 40 << true;
+    QTest::newRow("half frames") << "100.5"
+                                 << "160.5" << 100 << 160 << true;
+    QTest::newRow("end past the stream") << "280"
+                                         << "99999" << 280 << -1 << true;
+    QTest::newRow("end before start") << "100"
+                                      << "50" << 100 << 100 << true;
+    QTest::newRow("negative end") << "100"
+                                  << "-5" << 100 << 100 << true;
+    QTest::newRow("end no number") << "300"
+                                   << "x" << 300 << -1 << false;
 }
 
 void SegmentConversionTest::convertSegment() {
@@ -163,18 +175,26 @@ void SegmentConversionTest::answerGetsTheExtension() {
 }
 
 void SegmentConversionTest::refusedTargets_data() {
-    QTest::addColumn<QString>("answer");    // relative to a fresh folder; "" is Cancel
-    QTest::addColumn<QString>("existing");  // a file made first, or ""
-    QTest::addColumn<QString>("message");   // start of the expected message, or ""
+    QTest::addColumn<QString>("answer");   // relative to a fresh folder; "" is Cancel
+    QTest::addColumn<QString>("existing"); // a file made first, or ""
+    QTest::addColumn<QString>("message");  // start of the expected message, or ""
     QTest::addColumn<bool>("warning");
 
-    QTest::newRow("cancel") << "" << "" << "" << false;
-    QTest::newRow("existing target") << "taken" << "taken.wav"
+    QTest::newRow("cancel") << ""
+                            << ""
+                            << "" << false;
+    QTest::newRow("existing target") << "taken"
+                                     << "taken.wav"
                                      << "taken.wav已经存在，请指定为其他的文件名。" << false;
-    QTest::newRow("existing hidden target") << ".quiet" << ".quiet.wav"
-                                            << ".quiet.wav已经存在，请指定为其他的文件名。" << false;
-    QTest::newRow("no such folder") << "missing/cut" << "" << "missing/cut.wav无法写入：" << true;
-    QTest::newRow("folder is a file") << "plain.txt/cut" << "plain.txt"
+    QTest::newRow("existing hidden target")
+        << ".quiet"
+        << ".quiet.wav"
+        << ".quiet.wav已经存在，请指定为其他的文件名。" << false;
+    QTest::newRow("no such folder") << "missing/cut"
+                                    << ""
+                                    << "missing/cut.wav无法写入：" << true;
+    QTest::newRow("folder is a file") << "plain.txt/cut"
+                                      << "plain.txt"
                                       << "plain.txt/cut.wav无法写入：" << true;
 }
 

@@ -1,5 +1,5 @@
-#include "FrameText.h"
 #include "StreamFactsFormat.h"
+#include "FrameText.h"
 
 #include <QtTest>
 
@@ -25,7 +25,7 @@ private slots:
 void StreamFactsFormatTest::lengthText_data() {
     QTest::addColumn<qint32>("frames");
     QTest::addColumn<float>("msPerFrame");
-    QTest::addColumn<QString>("expected");  // empty: the length does not fit
+    QTest::addColumn<QString>("expected"); // empty: the length does not fit
 
     const float mp3At44k = 26.122449f;
     QTest::newRow("9000 frames") << 9000 << mp3At44k << QString("9000帧，计 3分55 秒");
@@ -37,8 +37,8 @@ void StreamFactsFormatTest::lengthText_data() {
     // 999.5 ms rounds to the even 1000 ms: one whole second.
     QTest::newRow("half rounds to even") << 1999 << 0.5f << QString("1999帧，计 0分01 秒");
     QTest::newRow("Layer II at 48 kHz") << 2000 << 24.0f << QString("2000帧，计 0分48 秒");
-    QTest::newRow("length past 32 bits") << std::numeric_limits<qint32>::max() << mp3At44k
-                                         << QString();
+    QTest::newRow("length past 32 bits")
+        << std::numeric_limits<qint32>::max() << mp3At44k << QString();
 }
 
 void StreamFactsFormatTest::lengthText() {
@@ -59,11 +59,16 @@ void StreamFactsFormatTest::rateTexts_data() {
     QTest::addColumn<qint32>("bitRate");
     QTest::addColumn<QString>("sampleRateText");
     QTest::addColumn<QString>("bitRateText");
-    QTest::newRow("CD") << 44100 << 128000 << "44 khz" << "128 kbps";
-    QTest::newRow("half rate") << 22050 << 64000 << "22 khz" << "64 kbps";
-    QTest::newRow("48 kHz") << 48000 << 320000 << "48 khz" << "320 kbps";
-    QTest::newRow("VBR average") << 8000 << 191999 << "8 khz" << "191 kbps";
-    QTest::newRow("nothing open") << 0 << 0 << "0 khz" << "0 kbps";
+    QTest::newRow("CD") << 44100 << 128000 << "44 khz"
+                        << "128 kbps";
+    QTest::newRow("half rate") << 22050 << 64000 << "22 khz"
+                               << "64 kbps";
+    QTest::newRow("48 kHz") << 48000 << 320000 << "48 khz"
+                            << "320 kbps";
+    QTest::newRow("VBR average") << 8000 << 191999 << "8 khz"
+                                 << "191 kbps";
+    QTest::newRow("nothing open") << 0 << 0 << "0 khz"
+                                  << "0 kbps";
 }
 
 void StreamFactsFormatTest::rateTexts() {
@@ -78,17 +83,25 @@ void StreamFactsFormatTest::rateTexts() {
 void StreamFactsFormatTest::numberAndSeconds_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("frames");
-    QTest::addColumn<QString>("numberText");   // jieduan(0)
-    QTest::addColumn<QString>("secondsText");  // jieduan(1), DangQian(1)
+    QTest::addColumn<QString>("numberText");  // jieduan(0)
+    QTest::addColumn<QString>("secondsText"); // jieduan(1), DangQian(1)
 
-    QTest::newRow("98.5 frames") << "C" << 98.5 << "98.5" << "2.57";
-    QTest::newRow("whole frames") << "C" << 50.0 << "50" << "1.31";
-    QTest::newRow("negative length") << "C" << -100.0 << "-100" << "-2.61";
-    QTest::newRow("empty segment") << "C" << 0.0 << "0" << "0.00";
-    QTest::newRow("no grouping") << "en_US" << 172266.0 << "172266" << "4500.01";
-    QTest::newRow("Chinese system") << "zh_CN" << 98.5 << "98.5" << "2.57";
-    QTest::newRow("decimal comma") << "de_DE" << 98.5 << "98,5" << "2,57";
-    QTest::newRow("decimal comma, negative") << "fr_FR" << -1.25 << "-1,25" << "-0,03";
+    QTest::newRow("98.5 frames") << "C" << 98.5 << "98.5"
+                                 << "2.57";
+    QTest::newRow("whole frames") << "C" << 50.0 << "50"
+                                  << "1.31";
+    QTest::newRow("negative length") << "C" << -100.0 << "-100"
+                                     << "-2.61";
+    QTest::newRow("empty segment") << "C" << 0.0 << "0"
+                                   << "0.00";
+    QTest::newRow("no grouping") << "en_US" << 172266.0 << "172266"
+                                 << "4500.01";
+    QTest::newRow("Chinese system") << "zh_CN" << 98.5 << "98.5"
+                                    << "2.57";
+    QTest::newRow("decimal comma") << "de_DE" << 98.5 << "98,5"
+                                   << "2,57";
+    QTest::newRow("decimal comma, negative") << "fr_FR" << -1.25 << "-1,25"
+                                             << "-0,03";
 }
 
 void StreamFactsFormatTest::numberAndSeconds() {
@@ -109,25 +122,43 @@ void StreamFactsFormatTest::frameText_data() {
     QTest::addColumn<bool>("isFrame");
     QTest::addColumn<qint32>("frame");
 
-    QTest::newRow("digits") << "C" << "1200" << true << 1200.0 << true << 1200;
-    QTest::newRow("blanks around") << "C" << "  77 " << true << 77.0 << true << 77;
-    QTest::newRow("1.5 to even 2") << "C" << "1.5" << true << 1.5 << true << 2;
-    QTest::newRow("2.5 to even 2") << "C" << "2.5" << true << 2.5 << true << 2;
-    QTest::newRow("-0.5 to even 0") << "C" << "-0.5" << true << -0.5 << true << 0;
-    QTest::newRow("negative") << "C" << "-30" << true << -30.0 << true << -30;
-    QTest::newRow("exponent") << "C" << "1e3" << true << 1000.0 << true << 1000;
-    QTest::newRow("largest") << "C" << "2147483647" << true << 2147483647.0 << true
+    QTest::newRow("digits") << "C"
+                            << "1200" << true << 1200.0 << true << 1200;
+    QTest::newRow("blanks around") << "C"
+                                   << "  77 " << true << 77.0 << true << 77;
+    QTest::newRow("1.5 to even 2") << "C"
+                                   << "1.5" << true << 1.5 << true << 2;
+    QTest::newRow("2.5 to even 2") << "C"
+                                   << "2.5" << true << 2.5 << true << 2;
+    QTest::newRow("-0.5 to even 0") << "C"
+                                    << "-0.5" << true << -0.5 << true << 0;
+    QTest::newRow("negative") << "C"
+                              << "-30" << true << -30.0 << true << -30;
+    QTest::newRow("exponent") << "C"
+                              << "1e3" << true << 1000.0 << true << 1000;
+    QTest::newRow("largest") << "C"
+                             << "2147483647" << true << 2147483647.0 << true
                              << std::numeric_limits<qint32>::max();
-    QTest::newRow("past 32 bits") << "C" << "2147483648" << true << 2147483648.0 << false << 0;
-    QTest::newRow("huge") << "C" << "99999999999999999999" << true << 1e20 << false << 0;
-    QTest::newRow("empty") << "C" << "" << false << 0.0 << false << 0;
-    QTest::newRow("blank") << "C" << "   " << false << 0.0 << false << 0;
-    QTest::newRow("letters") << "C" << "abc" << false << 0.0 << false << 0;
-    QTest::newRow("trailing letters") << "C" << "12abc" << false << 0.0 << false << 0;
-    QTest::newRow("infinity") << "C" << "inf" << false << 0.0 << false << 0;
-    QTest::newRow("not a number") << "C" << "nan" << false << 0.0 << false << 0;
-    QTest::newRow("decimal comma") << "de_DE" << "1,5" << true << 1.5 << true << 2;
-    QTest::newRow("point under a comma locale") << "de_DE" << "2.5" << true << 2.5 << true << 2;
+    QTest::newRow("past 32 bits") << "C"
+                                  << "2147483648" << true << 2147483648.0 << false << 0;
+    QTest::newRow("huge") << "C"
+                          << "99999999999999999999" << true << 1e20 << false << 0;
+    QTest::newRow("empty") << "C"
+                           << "" << false << 0.0 << false << 0;
+    QTest::newRow("blank") << "C"
+                           << "   " << false << 0.0 << false << 0;
+    QTest::newRow("letters") << "C"
+                             << "abc" << false << 0.0 << false << 0;
+    QTest::newRow("trailing letters") << "C"
+                                      << "12abc" << false << 0.0 << false << 0;
+    QTest::newRow("infinity") << "C"
+                              << "inf" << false << 0.0 << false << 0;
+    QTest::newRow("not a number") << "C"
+                                  << "nan" << false << 0.0 << false << 0;
+    QTest::newRow("decimal comma") << "de_DE"
+                                   << "1,5" << true << 1.5 << true << 2;
+    QTest::newRow("point under a comma locale") << "de_DE"
+                                                << "2.5" << true << 2.5 << true << 2;
 }
 
 void StreamFactsFormatTest::frameText() {
