@@ -62,12 +62,20 @@ double frequency(const int16_t* s, size_t n) {
     return rises * double(rate) / double(n);
 }
 
-// Runs of 50 ms blocks: the pitch of each loud block, 0 for a quiet one.
+// Runs of 50 ms blocks: the pitch of each block loud throughout, 0 for a quiet
+// one, -1 for one that is partly quiet (a tone's end, a gap), whose crossings
+// would read as a lower pitch.
 std::vector<double> blockPitches(const std::vector<int16_t>& rec) {
     const size_t block = rate / 20;
+    const size_t half = block / 2;
     std::vector<double> pitches;
-    for (size_t at = 0; at + block <= rec.size(); at += block)
-        pitches.push_back(rms(&rec[at], block) > 1000 ? frequency(&rec[at], block) : 0.0);
+    for (size_t at = 0; at + block <= rec.size(); at += block) {
+        const bool first = rms(&rec[at], half) > 1000;
+        const bool second = rms(&rec[at + half], half) > 1000;
+        pitches.push_back(first && second ? frequency(&rec[at], block)
+                          : first || second ? -1.0
+                                            : 0.0);
+    }
     return pitches;
 }
 
