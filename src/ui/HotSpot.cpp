@@ -18,13 +18,11 @@ HotSpot::HotSpot(QWidget* parent, const QString& name, const QRect& geometry,
 }
 
 void HotSpot::setHoverText(const QString& text) {
-    setHoverText([text] { return text; });
+    m_hoverText = [text] { return text; };
+    setAccessibleDescription(text);
 }
 
-void HotSpot::setHoverText(std::function<QString()> text) {
-    m_hoverText = std::move(text);
-    setAccessibleDescription(hoverText());
-}
+void HotSpot::setHoverText(std::function<QString()> text) { m_hoverText = std::move(text); }
 
 QString HotSpot::hoverText() const { return m_hoverText ? m_hoverText() : QString(); }
 

@@ -19,7 +19,8 @@ public:
     HotSpot(QWidget* parent, const QString& name, const QRect& geometry,
             const QString& toolTip = {});
 
-    // Empty text, or no function, writes nothing.
+    // Empty text, or no function, writes nothing. A fixed text is also the
+    // accessible description; a text made at each move may change.
     void setHoverText(const QString& text);
     void setHoverText(std::function<QString()> text);
     QString hoverText() const;

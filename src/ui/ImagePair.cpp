@@ -24,6 +24,11 @@ void ImagePair::setPictures(const SkinPicture& up, const SkinPicture& down) {
     m_down->setPicture(down);
 }
 
+void ImagePair::setHoverText(const QString& text) {
+    m_up->setHoverText(text);
+    m_down->setHoverText(text);
+}
+
 void ImagePair::setHoverText(const std::function<QString()>& text) {
     m_up->setHoverText(text);
     m_down->setHoverText(text);

@@ -27,6 +27,7 @@ public:
     bool isPressed() const;
 
     void setPictures(const SkinPicture& up, const SkinPicture& down);
+    void setHoverText(const QString& text);
     void setHoverText(const std::function<QString()>& text);
     void setAccessibleName(const QString& name);
 

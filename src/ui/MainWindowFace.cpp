@@ -186,7 +186,7 @@ void MainWindowFace::addImagePairs() {
         if (hover.contains(QStringLiteral("%1")))
             pair->setHoverText([hover] { return hover.arg(programState().JumpFrames); });
         else
-            pair->setHoverText([hover] { return hover; });
+            pair->setHoverText(hover);
 
         const Action action = place.action;
         const int command = place.command;
