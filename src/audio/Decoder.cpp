@@ -1,5 +1,6 @@
 #include "Decoder.h"
 
+#include "ConversionProgress.h"
 #include "Converter.h"
 #include "Playback.h"
 #include "QtSoundOutput.h"
@@ -9,13 +10,6 @@
 #include <algorithm>
 
 namespace belvor {
-
-namespace {
-// While converting, frames this close to the range's end are held back until
-// the whole range is written: callers stop the decoder as soon as a report
-// comes within 30 frames of their end frame.
-constexpr qint32 endGuardFrames = 30;
-} // namespace
 
 struct Decoder::Impl {
     explicit Impl(std::unique_ptr<SoundOutput> out)
@@ -47,10 +41,8 @@ Decoder::Decoder(std::unique_ptr<SoundOutput> output, QObject* parent)
     d->convertTicker.setInterval(Playback::reportIntervalMs);
     d->convertTicker.setTimerType(Qt::PreciseTimer);
     connect(&d->convertTicker, &QTimer::timeout, this, [this] {
-        // Reports stay within the range's safe part until all of it is written
-        // (a range shorter than the guard reports only its end).
-        const qint32 frame = std::min(d->written, d->endFrame - endGuardFrames - 1);
-        if (frame >= d->convertStart && frame != d->lastReported) {
+        const qint32 frame = reportableFrame(d->written, d->convertStart, d->endFrame);
+        if (frame >= 0 && frame != d->lastReported) {
             d->lastReported = frame;
             emit ActFrame(frame);
         }

@@ -1,6 +1,7 @@
 // The Decoder facade converting to WAV, driven as the windows drive it:
 // OpenFile with a target, Play, Seek to the start frame, and a 50 ms watch
 // that stops the decoder once a report comes within 30 frames of the end.
+#include "ConversionProgress.h"
 #include "Decoder.h"
 #include "FakeSoundOutput.h"
 #include "MpegStream.h"
@@ -115,6 +116,32 @@ private slots:
         const auto expected = expectedRange(start, end);
         QCOMPARE(written.samples.size(), expected.size());
         QVERIFY(testmedia::maxDifference(written.samples, expected) <= 2);
+    }
+
+    // The conversions above run in a few big blocks, so their progress seldom
+    // lands near the end; the hold-back itself, frame by frame:
+    void reportsHoldBackTheEnd_data() {
+        QTest::addColumn<qint32>("written");
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint32>("end");
+        QTest::addColumn<qint32>("reported");
+        QTest::newRow("early in the range") << 120 << 100 << 500 << 120;
+        QTest::newRow("last frame before the guard") << 469 << 100 << 500 << 469;
+        QTest::newRow("first frame in the guard") << 470 << 100 << 500 << 469;
+        QTest::newRow("one short of the end") << 498 << 100 << 500 << 469;
+        QTest::newRow("nothing written yet") << -1 << 0 << 500 << -1;
+        QTest::newRow("range within the guard") << 510 << 500 << 520 << -1;
+        QTest::newRow("range of exactly the guard") << 529 << 500 << 531 << 500;
+    }
+    void reportsHoldBackTheEnd() {
+        QFETCH(qint32, written);
+        QFETCH(qint32, start);
+        QFETCH(qint32, end);
+        QFETCH(qint32, reported);
+        const qint32 frame = reportableFrame(written, start, end);
+        QCOMPARE(frame, reported);
+        // Whatever is reported leaves the callers' watch running.
+        QVERIFY(!(frame > end - conversionEndGuard));
     }
 
     void stopMidwayLeavesAValidFile() {
