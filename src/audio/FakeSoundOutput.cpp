@@ -41,7 +41,6 @@ void FakeSoundOutput::resume() {
 }
 
 void FakeSoundOutput::stop() {
-    ++m_stopCount;
     m_source = nullptr;
     m_suspended = false;
 }

@@ -40,7 +40,6 @@ public:
     int startCount() const { return m_startCount; }
     int suspendCount() const { return m_suspendCount; }
     int resumeCount() const { return m_resumeCount; }
-    int stopCount() const { return m_stopCount; }
     qint64 bytesRead() const { return m_bytesRead; }
     // Everything read from the source since the last start().
     const QByteArray& data() const { return m_data; }
@@ -59,7 +58,6 @@ private:
     int m_startCount = 0;
     int m_suspendCount = 0;
     int m_resumeCount = 0;
-    int m_stopCount = 0;
     double m_speed = 0.0;
     QTimer m_clock;
     QElapsedTimer m_sinceTick;

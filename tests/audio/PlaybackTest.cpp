@@ -336,6 +336,29 @@ private slots:
         QVERIFY(sameAudio(rig.output->data(), m_reference.frameStartSample(heard)));
     }
 
+    void refusedDeviceDoesNoHarm() {
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.output->setRefuseStart(true);
+        rig.decoder->Play();
+        QCOMPARE(rig.output->startCount(), 1);
+        QVERIFY(!rig.output->isStarted());
+        rig.decoder->Pause();
+        rig.decoder->Pause();
+        rig.decoder->Seek(100);
+        QCOMPARE(rig.lastFrame(), 100);
+        rig.frames->clear();
+        QTest::qWait(100);
+        QVERIFY(rig.frames->isEmpty()); // no position runs on without sound
+
+        // Once the device takes the stream again, playing works as ever.
+        rig.output->setRefuseStart(false);
+        rig.decoder->Play();
+        QVERIFY(rig.output->isStarted());
+        rig.output->play(second);
+        QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(44100));
+    }
+
     void destroyedWhilePlaying() {
         auto fake = std::make_unique<FakeSoundOutput>();
         QPointer<FakeSoundOutput> output = fake.get();
