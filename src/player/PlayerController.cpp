@@ -51,7 +51,7 @@ const PlayerController::CommandInfo& PlayerController::commandInfo(int index) {
 PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, QObject* parent)
     : QObject(parent), m_controls(controls), m_decoder(decoder) {
     connect(&m_decoder, &Decoder::ActFrame, this, &PlayerController::MP_ActFrame);
-    connect(&m_decoder, &Decoder::writeFailed, this, &PlayerController::reportWriteFailure);
+    connect(&m_decoder, &Decoder::writeFailed, this, &PlayerController::reportConversionFailure);
 }
 
 void PlayerController::runCommand(int index) {
@@ -140,15 +140,12 @@ void PlayerController::convert() {
         return;
     }
 
-    m_writeFailureReported = false;
+    m_failureReported = false;
     if (m_decoder.OpenFile(target, song) != 0) {
-        // An unwritable target has been reported through writeFailed; what
-        // is left is a source that cannot be read.
-        if (!m_writeFailureReported)
-            userDialogs().get().message(m_controls.dialogOwner(),
-                                        song + QStringLiteral("无法转换：") +
-                                            m_decoder.errorString(),
-                                        UserDialogs::Icon::Warning);
+        // An unwritable target has been reported through writeFailed; a
+        // source that cannot be read is reported here.
+        if (!m_failureReported)
+            reportConversionFailure(target, m_decoder.errorString());
         return;
     }
     // Frames start..end-1 go to the file; the decoder then reports the range's
@@ -270,10 +267,10 @@ void PlayerController::Timer1_Timer() {
     }
 }
 
-void PlayerController::reportWriteFailure(const QString& path, const QString& reason) {
-    m_writeFailureReported = true;
+void PlayerController::reportConversionFailure(const QString& target, const QString& reason) {
+    m_failureReported = true;
     userDialogs().get().message(m_controls.dialogOwner(),
-                                path + QStringLiteral("无法写入：") + reason,
+                                QStringLiteral("无法转换到 %1：%2").arg(target, reason),
                                 UserDialogs::Icon::Warning);
 }
 

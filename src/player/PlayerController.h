@@ -52,11 +52,11 @@ private:
     void preview();
     void jump(qint64 frames);
     void runSegment();
-    void reportWriteFailure(const QString& path, const QString& reason);
+    void reportConversionFailure(const QString& target, const QString& reason);
 
     PlayerControls& m_controls;
     Decoder& m_decoder;
-    bool m_writeFailureReported = false;
+    bool m_failureReported = false;
 };
 
 } // namespace belvor

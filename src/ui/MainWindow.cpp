@@ -4,7 +4,6 @@
 #include "MakerInfo.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
-#include "SoundOutput.h" // complete type for the decoder's default output argument
 #include "Tips.h"
 
 #include <QLabel>

@@ -177,7 +177,7 @@ void SegmentConversionTest::answerGetsTheExtension() {
 void SegmentConversionTest::refusedTargets_data() {
     QTest::addColumn<QString>("answer");   // relative to a fresh folder; "" is Cancel
     QTest::addColumn<QString>("existing"); // a file made first, or ""
-    QTest::addColumn<QString>("message");  // start of the expected message, or ""
+    QTest::addColumn<QString>("message");  // start of the message, %1 the folder; or ""
     QTest::addColumn<bool>("warning");
 
     QTest::newRow("cancel") << ""
@@ -185,17 +185,17 @@ void SegmentConversionTest::refusedTargets_data() {
                             << "" << false;
     QTest::newRow("existing target") << "taken"
                                      << "taken.wav"
-                                     << "taken.wav已经存在，请指定为其他的文件名。" << false;
+                                     << "%1/taken.wav已经存在，请指定为其他的文件名。" << false;
     QTest::newRow("existing hidden target")
         << ".quiet"
         << ".quiet.wav"
-        << ".quiet.wav已经存在，请指定为其他的文件名。" << false;
+        << "%1/.quiet.wav已经存在，请指定为其他的文件名。" << false;
     QTest::newRow("no such folder") << "missing/cut"
                                     << ""
-                                    << "missing/cut.wav无法写入：" << true;
+                                    << "无法转换到 %1/missing/cut.wav：" << true;
     QTest::newRow("folder is a file") << "plain.txt/cut"
                                       << "plain.txt"
-                                      << "plain.txt/cut.wav无法写入：" << true;
+                                      << "无法转换到 %1/plain.txt/cut.wav：" << true;
 }
 
 void SegmentConversionTest::refusedTargets() {
@@ -222,8 +222,12 @@ void SegmentConversionTest::refusedTargets() {
         QVERIFY(m_dialogs.messages.isEmpty());
     } else {
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QVERIFY2(m_dialogs.messages[0].text.startsWith(folder.filePath(message)),
-                 qPrintable(m_dialogs.messages[0].text));
+        const QString text = m_dialogs.messages[0].text;
+        const QString expected = message.arg(folder.path());
+        if (warning) // the path, then the reason
+            QVERIFY2(text.startsWith(expected) && text.size() > expected.size(), qPrintable(text));
+        else
+            QCOMPARE(text, expected);
         QCOMPARE(m_dialogs.messages[0].icon,
                  warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::Information);
     }
@@ -246,7 +250,8 @@ void SegmentConversionTest::vanishedSource() {
     QVERIFY(QFile::remove(copy));
     convert(m_dir.filePath("from-gone"));
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.startsWith(copy + "无法转换："),
+    QVERIFY2(m_dialogs.messages[0].text.startsWith("无法转换到 " + m_dir.filePath("from-gone.wav") +
+                                                   "："),
              qPrintable(m_dialogs.messages[0].text));
     QVERIFY(!QFile::exists(m_dir.filePath("from-gone.wav")));
     QVERIFY(!m_window->watchTimer()->isActive());
