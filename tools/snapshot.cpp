@@ -78,7 +78,9 @@ struct Stage {
         MainWindow* window = main.get();
         new MainWindowFace(window, {[window](int i) { return window->commandEnabled(i); },
                                     [window](int i) { window->runCommand(i); },
-                                    {}, {}, {}});
+                                    {},
+                                    {},
+                                    {}});
         window->move(200, 120);
         window->show();
         return true;
@@ -87,14 +89,14 @@ struct Stage {
 
 struct Shot {
     const char* name;
-    std::function<QWidget*(Stage&)> show;  // the window to grab
+    std::function<QWidget*(Stage&)> show; // the window to grab
 };
 
 const Shot kShots[] = {
     {"main-idle", [](Stage& s) -> QWidget* { return s.main.get(); }},
     {"main-playing",
      [](Stage& s) -> QWidget* {
-         s.main->runCommand(5);  // open: the dialog answers, and play starts
+         s.main->runCommand(5); // open: the dialog answers, and play starts
          s.main->startFrameBox()->setText(QStringLiteral("60"));
          s.main->endFrameBox()->setText(QStringLiteral("240"));
          settle(1500);

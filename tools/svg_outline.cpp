@@ -48,7 +48,9 @@ bool isTextAttribute(QStringView name) {
            name == QLatin1String("font-weight") || name == QLatin1String("text-anchor");
 }
 
-QString number(qreal v) { return QString::number(qRound(v * 100) / 100.0); }
+QString number(qreal v) {
+    return QString::number(qRound(v * 100) / 100.0);
+}
 
 QString pathData(const QPainterPath& path) {
     QString d;
@@ -64,9 +66,9 @@ QString pathData(const QPainterPath& path) {
         case QPainterPath::CurveToElement: {
             const QPainterPath::Element c2 = path.elementAt(i + 1);
             const QPainterPath::Element end = path.elementAt(i + 2);
-            d += QLatin1Char('C') + number(e.x) + QLatin1Char(' ') + number(e.y) + QLatin1Char(' ') +
-                 number(c2.x) + QLatin1Char(' ') + number(c2.y) + QLatin1Char(' ') +
-                 number(end.x) + QLatin1Char(' ') + number(end.y);
+            d += QLatin1Char('C') + number(e.x) + QLatin1Char(' ') + number(e.y) +
+                 QLatin1Char(' ') + number(c2.x) + QLatin1Char(' ') + number(c2.y) +
+                 QLatin1Char(' ') + number(end.x) + QLatin1Char(' ') + number(end.y);
             i += 2;
             break;
         }
@@ -141,9 +143,8 @@ int main(int argc, char* argv[]) {
                 const QXmlStreamAttributes a = reader.attributes();
                 // readElementText() consumes the end tag.
                 const QString words = reader.readElementText();
-                const QPainterPath path =
-                    outline(words, a.value(QLatin1String("x")).toDouble(),
-                            a.value(QLatin1String("y")).toDouble(), style);
+                const QPainterPath path = outline(words, a.value(QLatin1String("x")).toDouble(),
+                                                  a.value(QLatin1String("y")).toDouble(), style);
                 writer.writeEmptyElement(QStringLiteral("path"));
                 writer.writeAttribute(QStringLiteral("fill"), style.fill);
                 writer.writeAttribute(QStringLiteral("d"), pathData(path));

@@ -22,9 +22,13 @@ void HotSpot::setHoverText(const QString& text) {
     setAccessibleDescription(text);
 }
 
-void HotSpot::setHoverText(std::function<QString()> text) { m_hoverText = std::move(text); }
+void HotSpot::setHoverText(std::function<QString()> text) {
+    m_hoverText = std::move(text);
+}
 
-QString HotSpot::hoverText() const { return m_hoverText ? m_hoverText() : QString(); }
+QString HotSpot::hoverText() const {
+    return m_hoverText ? m_hoverText() : QString();
+}
 
 void HotSpot::setPicture(SkinPicture picture) {
     m_picture = std::move(picture);
@@ -56,7 +60,8 @@ void HotSpot::mouseMoveEvent(QMouseEvent*) {
 
 void HotSpot::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event->buttons());
-    const bool clickButton = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    const bool clickButton =
+        event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
     if (clickButton && !m_doubleClick && rect().contains(event->position().toPoint()))
         emit clicked();
 }

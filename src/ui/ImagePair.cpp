@@ -6,9 +6,8 @@ namespace belvor {
 
 ImagePair::ImagePair(QWidget* parent, const QString& name, const QRect& upGeometry,
                      const QPoint& downPosition, const QString& toolTip)
-    : QObject(parent),
-      m_down(new HotSpot(parent, name + QStringLiteral("(1)"),
-                         QRect(downPosition, upGeometry.size()), toolTip)),
+    : QObject(parent), m_down(new HotSpot(parent, name + QStringLiteral("(1)"),
+                                          QRect(downPosition, upGeometry.size()), toolTip)),
       m_up(new HotSpot(parent, name + QStringLiteral("(0)"), upGeometry, toolTip)) {
     setObjectName(name);
     for (HotSpot* picture : {m_up, m_down}) {
@@ -17,7 +16,9 @@ ImagePair::ImagePair(QWidget* parent, const QString& name, const QRect& upGeomet
     }
 }
 
-bool ImagePair::isPressed() const { return m_up->isHidden(); }
+bool ImagePair::isPressed() const {
+    return m_up->isHidden();
+}
 
 void ImagePair::setPictures(const SkinPicture& up, const SkinPicture& down) {
     m_up->setPicture(up);

@@ -31,7 +31,7 @@ enum class Action { Command, AlwaysCommand, Settings, LinksPanel, SiteList };
 struct PairPlace {
     const char* name;
     int left, top, downLeft, downTop, width, height;
-    const char* toolTip;  // UTF-8; empty: none
+    const char* toolTip; // UTF-8; empty: none
     const char* accessibleName;
     Face face;
     const char* glyph;
@@ -55,7 +55,8 @@ constexpr PairPlace kPairs[] = {
      Action::Command, 1, "暂停播放选择的MP3文件"},
     {"Imgzh", 5310, 3000, 5325, 3000, 630, 390, "转换", "转换", Face::Round, "convert",
      Action::Command, 4,
-     "转换选择的MP3文件到WAV文件。在转换之前须停止播放MP3，您也可以设置起始帧或结束帧进行截段转换。"},
+     "转换选择的MP3文件到WAV文件。在转换之前须停止播放MP3，"
+     "您也可以设置起始帧或结束帧进行截段转换。"},
     {"ImgTc", 5925, 3000, 5940, 3000, 630, 390, "打开", "打开", Face::Round, "open",
      Action::Command, 5, "选择Mp3文件进行操作。"},
     {"ImgClo", 6630, 2985, 6660, 3000, 630, 390, "退出", "退出", Face::Round, "exit",
@@ -108,21 +109,23 @@ void stampFirstPaint() {
         return;
     stamped = true;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(stderr, "first-paint %lld\n",
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    std::fprintf(
+        stderr, "first-paint %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 SkinPicture buttonPicture(Face face, const char* glyph, bool pressed) {
     const QString base = face == Face::Round ? QStringLiteral("round") : QStringLiteral("plate");
     const QString state = pressed ? QStringLiteral("-down") : QStringLiteral("-up");
     // The glyph of a pressed button sinks by a pixel.
     const QPointF glyphOffset = pressed ? QPointF(1, 1) : QPointF();
-    return SkinPicture({{QStringLiteral(":/art/buttons/") + base + state + QStringLiteral(".svg"), {}},
-                        {QStringLiteral(":/art/buttons/") + utf8(glyph) + QStringLiteral(".svg"),
-                         glyphOffset}});
+    return SkinPicture(
+        {{QStringLiteral(":/art/buttons/") + base + state + QStringLiteral(".svg"), {}},
+         {QStringLiteral(":/art/buttons/") + utf8(glyph) + QStringLiteral(".svg"), glyphOffset}});
 }
 
 // Shape1: the preview button's red dot. It takes no mouse input.
@@ -158,9 +161,13 @@ MainWindowFace::MainWindowFace(QWidget* window, Actions actions)
     watchControls();
 }
 
-QSize MainWindowFace::skinSize() { return SkinPicture::resourceSize(kSkin); }
+QSize MainWindowFace::skinSize() {
+    return SkinPicture::resourceSize(kSkin);
+}
 
-QIcon MainWindowFace::programIcon() { return QIcon(QStringLiteral(":/art/icon.svg")); }
+QIcon MainWindowFace::programIcon() {
+    return QIcon(QStringLiteral(":/art/icon.svg"));
+}
 
 QString MainWindowFace::welcomeLine() {
     return QStringLiteral("欢迎使用和传播本程序，请访问") + makerInfo().webAddress +

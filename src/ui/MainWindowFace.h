@@ -26,11 +26,11 @@ class MainWindowFace : public QObject {
 public:
     // What the face asks of the program. Unset functions do nothing.
     struct Actions {
-        std::function<bool(int)> commandEnabled;  // Command1(i).Enabled
-        std::function<void(int)> runCommand;      // Command1_Click(i)
-        std::function<void()> showSettings;       // Seter
-        std::function<void()> showLinksPanel;     // Softup, beside the window's right edge
-        std::function<void()> showSiteList;       // Link, beside the window's left edge
+        std::function<bool(int)> commandEnabled; // Command1(i).Enabled
+        std::function<void(int)> runCommand;     // Command1_Click(i)
+        std::function<void()> showSettings;      // Seter
+        std::function<void()> showLinksPanel;    // Softup, beside the window's right edge
+        std::function<void()> showSiteList;      // Link, beside the window's left edge
     };
 
     MainWindowFace(QWidget* window, Actions actions);

@@ -26,9 +26,12 @@ QSvgRenderer& renderer(const QString& resource) {
 
 SkinPicture::SkinPicture(std::vector<Layer> layers)
     : m_layers(std::move(layers)),
-      m_size(m_layers.empty() ? QSize() : resourceSize(m_layers.front().resource)) {}
+      m_size(m_layers.empty() ? QSize() : resourceSize(m_layers.front().resource)) {
+}
 
-QSize SkinPicture::resourceSize(const QString& resource) { return renderer(resource).defaultSize(); }
+QSize SkinPicture::resourceSize(const QString& resource) {
+    return renderer(resource).defaultSize();
+}
 
 QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
     auto found = m_rendered.find(devicePixelRatio);

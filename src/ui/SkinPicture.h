@@ -20,7 +20,7 @@ class SkinPicture {
 public:
     struct Layer {
         QString resource;
-        QPointF offset;  // logical pixels
+        QPointF offset; // logical pixels
     };
 
     SkinPicture() = default;

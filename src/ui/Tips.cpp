@@ -7,7 +7,9 @@
 
 namespace belvor {
 
-void writeTip(const QString& text) { TipsWindow::load()->setTip(text); }
+void writeTip(const QString& text) {
+    TipsWindow::load()->setTip(text);
+}
 
 QString tipText() {
     const TipsWindow* window = TipsWindow::current();

@@ -24,7 +24,9 @@ const QColor kBelowPicture(0x1d, 0x31, 0x39);
 
 } // namespace
 
-TipsWindow* TipsWindow::current() { return loaded(); }
+TipsWindow* TipsWindow::current() {
+    return loaded();
+}
 
 TipsWindow* TipsWindow::load() {
     if (!loaded())
@@ -34,8 +36,7 @@ TipsWindow* TipsWindow::load() {
 
 TipsWindow::TipsWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_background({{QStringLiteral(":/art/tips.svg"), {}}}),
-      m_text(new QLabel(this)),
+      m_background({{QStringLiteral(":/art/tips.svg"), {}}}), m_text(new QLabel(this)),
       m_closeSpot(new HotSpot(this, QStringLiteral("Label2"), twipsRect(7050, 150, 165, 165))) {
     setObjectName(QStringLiteral("frmTsl"));
     setWindowTitle(QStringLiteral("frmTsl"));
@@ -61,9 +62,13 @@ TipsWindow::TipsWindow()
     makeDragSurface(m_text);
 }
 
-QString TipsWindow::tip() const { return m_text->text(); }
+QString TipsWindow::tip() const {
+    return m_text->text();
+}
 
-void TipsWindow::setTip(const QString& text) { m_text->setText(text); }
+void TipsWindow::setTip(const QString& text) {
+    m_text->setText(text);
+}
 
 void TipsWindow::unload() {
     if (loaded() == this)

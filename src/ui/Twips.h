@@ -8,7 +8,9 @@ namespace belvor {
 // Window layouts are given in twips, made for 15 twips to the pixel.
 constexpr int kTwipsPerPixel = 15;
 
-constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
 
 constexpr QPoint twipsPoint(int left, int top) {
     return {twipsToPixels(left), twipsToPixels(top)};

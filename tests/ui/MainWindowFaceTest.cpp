@@ -1,8 +1,8 @@
+#include "MainWindowFace.h"
 #include "EndProgram.h"
 #include "HotSpot.h"
 #include "ImagePair.h"
 #include "MainWindow.h"
-#include "MainWindowFace.h"
 #include "MakerInfo.h"
 #include "Pointer.h"
 #include "ProgramState.h"
@@ -58,7 +58,9 @@ private:
     QStringList m_calls;
 };
 
-void MainWindowFaceTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void MainWindowFaceTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 MainWindowFace::Actions MainWindowFaceTest::recordingActions() {
     MainWindowFace::Actions actions;
@@ -250,7 +252,7 @@ void MainWindowFaceTest::factLabelsWriteNothing() {
         QCOMPARE(tipText(), QStringLiteral("停止播放选择的MP3文件。"));
         QWidget* label = child(QString::fromUtf8(name));
         QVERIFY(label);
-        label->setMinimumSize(20, 10);  // an empty auto-sized label has no area to be over
+        label->setMinimumSize(20, 10); // an empty auto-sized label has no area to be over
         pointer::moveTo(label);
         QCOMPARE(m_window->childAt(label->geometry().center()), label);
         QCOMPARE(tipText(), QStringLiteral("停止播放选择的MP3文件。"));
@@ -259,15 +261,15 @@ void MainWindowFaceTest::factLabelsWriteNothing() {
 
 void MainWindowFaceTest::pressAndRelease_data() {
     QTest::addColumn<QString>("pair");
-    QTest::addColumn<int>("enable");  // a command switched on first, or -1
+    QTest::addColumn<int>("enable"); // a command switched on first, or -1
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("releaseOff");
     QTest::addColumn<QStringList>("calls");
 
     const QStringList none;
     QTest::newRow("play, disabled") << "ImgPlay" << -1 << Qt::LeftButton << false << none;
-    QTest::newRow("play, enabled") << "ImgPlay" << 0 << Qt::LeftButton << false
-                                   << QStringList{"run 0"};
+    QTest::newRow("play, enabled")
+        << "ImgPlay" << 0 << Qt::LeftButton << false << QStringList{"run 0"};
     QTest::newRow("play, enabled, released off")
         << "ImgPlay" << 0 << Qt::LeftButton << true << QStringList{"run 0"};
     QTest::newRow("pause, disabled, right") << "ImgPas" << -1 << Qt::RightButton << false << none;
@@ -278,17 +280,16 @@ void MainWindowFaceTest::pressAndRelease_data() {
     QTest::newRow("open") << "ImgTc" << -1 << Qt::LeftButton << false << QStringList{"run 5"};
     QTest::newRow("open, right, released off")
         << "ImgTc" << -1 << Qt::RightButton << true << QStringList{"run 5"};
-    QTest::newRow("forward, middle") << "ImgKj" << -1 << Qt::MiddleButton << false
-                                     << QStringList{"run 7"};
+    QTest::newRow("forward, middle")
+        << "ImgKj" << -1 << Qt::MiddleButton << false << QStringList{"run 7"};
     QTest::newRow("back") << "ImgDt" << -1 << Qt::LeftButton << true << QStringList{"run 8"};
     QTest::newRow("exit, always") << "ImgClo" << -1 << Qt::RightButton << false
                                   << QStringList{"run 3"};
     QTest::newRow("settings") << "ImgSet" << -1 << Qt::LeftButton << false
                               << QStringList{"settings"};
-    QTest::newRow("links panel") << "ImgUp" << -1 << Qt::LeftButton << true
-                                 << QStringList{"links"};
-    QTest::newRow("site list, right") << "ImgLnk" << -1 << Qt::RightButton << false
-                                      << QStringList{"sites"};
+    QTest::newRow("links panel") << "ImgUp" << -1 << Qt::LeftButton << true << QStringList{"links"};
+    QTest::newRow("site list, right")
+        << "ImgLnk" << -1 << Qt::RightButton << false << QStringList{"sites"};
 }
 
 void MainWindowFaceTest::pressAndRelease() {
@@ -346,8 +347,8 @@ void MainWindowFaceTest::previewButton_data() {
     QTest::newRow("left, disabled") << Qt::LeftButton << false << false << QStringList();
     QTest::newRow("left, enabled") << Qt::LeftButton << true << false << QStringList{"run 6"};
     QTest::newRow("right, enabled") << Qt::RightButton << true << false << QStringList{"run 6"};
-    QTest::newRow("middle, enabled: no click") << Qt::MiddleButton << true << false
-                                               << QStringList();
+    QTest::newRow("middle, enabled: no click")
+        << Qt::MiddleButton << true << false << QStringList();
     QTest::newRow("released off: no click") << Qt::LeftButton << true << true << QStringList();
 }
 
@@ -456,9 +457,9 @@ void MainWindowFaceTest::skinIsCrispAtTwiceTheDensity() {
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x) {
                     const QRgb a = painted.pixel(x, y), b = other.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
-                                      std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
+                    worst =
+                        std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 }
         return worst;
     };

@@ -9,14 +9,20 @@
 // widget under that point or to the widget that holds the mouse.
 namespace pointer {
 
-inline QPoint inWindow(QWidget* over, QPoint at) { return over->mapTo(over->window(), at); }
+inline QPoint inWindow(QWidget* over, QPoint at) {
+    return over->mapTo(over->window(), at);
+}
 
-inline QPoint middle(QWidget* over) { return over->rect().center(); }
+inline QPoint middle(QWidget* over) {
+    return over->rect().center();
+}
 
 inline void moveTo(QWidget* over, QPoint at) {
     QTest::mouseMove(over->window()->windowHandle(), inWindow(over, at));
 }
-inline void moveTo(QWidget* over) { moveTo(over, middle(over)); }
+inline void moveTo(QWidget* over) {
+    moveTo(over, middle(over));
+}
 
 inline void press(QWidget* over, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mousePress(over->window()->windowHandle(), button, {}, inWindow(over, at));

@@ -28,8 +28,8 @@ void RealPointerTest::initTestCase() {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
 
     // Xvfb picks a free display and writes its number once it takes clients.
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24",
-                                            "-nolisten", "tcp"});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     QVERIFY(m_server.waitForStarted());
     QByteArray number;
     while (!number.contains('\n') && m_server.waitForReadyRead(10000))
@@ -37,7 +37,8 @@ void RealPointerTest::initTestCase() {
     QVERIFY2(number.trimmed().toInt() > 0 || number.trimmed() == "0", number.constData());
 
     m_env = QProcessEnvironment::systemEnvironment();
-    m_env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    m_env.insert(QStringLiteral("DISPLAY"),
+                 QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_env.insert(QStringLiteral("HOME"), QDir::tempPath());
 }

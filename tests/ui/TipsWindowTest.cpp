@@ -1,7 +1,7 @@
+#include "TipsWindow.h"
 #include "HotSpot.h"
 #include "Pointer.h"
 #include "Tips.h"
-#include "TipsWindow.h"
 #include "WindowDragger.h"
 
 #include <QLabel>
@@ -36,7 +36,9 @@ private:
     std::unique_ptr<QWidget> m_main;
 };
 
-void TipsWindowTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void TipsWindowTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void TipsWindowTest::init() {
     dragState() = {};
