@@ -151,6 +151,9 @@ qint16 Decoder::ChannelMode() const {
 
 float Decoder::MsPerFrame() const { return d->facts().msPerFrame; }
 
-QString Decoder::errorString() const { return d->error; }
+QString Decoder::errorString() const {
+    // Beside OpenFile's own failures: the sound device's, while playing.
+    return d->error.isEmpty() && !d->converter ? d->playback.errorString() : d->error;
+}
 
 } // namespace belvor

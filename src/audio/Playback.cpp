@@ -123,8 +123,7 @@ void Playback::startAt(qint32 frame) {
     format.setChannelCount(facts().channels);
     format.setSampleFormat(QAudioFormat::Int16);
     m_sounding = m_output.start(format, &m_source);
-    if (!m_sounding)
-        m_error = tr("The sound device cannot be opened.");
+    m_error = m_sounding ? QString() : tr("The sound device cannot be opened.");
     report(frame);
     if (m_sounding)
         m_ticker.start();

@@ -343,6 +343,7 @@ private slots:
         rig.decoder->Play();
         QCOMPARE(rig.output->startCount(), 1);
         QVERIFY(!rig.output->isStarted());
+        QVERIFY(!rig.decoder->errorString().isEmpty());
         rig.decoder->Pause();
         rig.decoder->Pause();
         rig.decoder->Seek(100);
@@ -355,6 +356,7 @@ private slots:
         rig.output->setRefuseStart(false);
         rig.decoder->Play();
         QVERIFY(rig.output->isStarted());
+        QVERIFY(rig.decoder->errorString().isEmpty());
         rig.output->play(second);
         QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(44100));
     }
