@@ -286,11 +286,19 @@ bool MainWindowFace::eventFilter(QObject* watched, QEvent* event) {
             QPainter painter(m_window);
             m_skin.paint(painter);
             stampFirstPaint();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            m_backgroundHeld = !m_window->childAt(press->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_backgroundHeld =
+                m_backgroundHeld && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
         } else if (event->type() == QEvent::MouseMove) {
-            // Moves that a child let pass up belong to that child, which writes
-            // its own text or none.
+            // While the background holds the mouse every move is its own; while
+            // a child holds it, none is. Free moves that a child lets pass up
+            // belong to that child, which writes its own text or none.
             const auto* move = static_cast<QMouseEvent*>(event);
-            if (!m_window->childAt(move->position().toPoint()))
+            if (m_backgroundHeld ||
+                (move->buttons() == Qt::NoButton && !m_window->childAt(move->position().toPoint())))
                 writeTip(welcomeLine());
         }
     } else if (event->type() == QEvent::MouseMove) {

@@ -56,6 +56,7 @@ private:
     Actions m_actions;
     SkinPicture m_skin;
     QWidget* m_redDot = nullptr;
+    bool m_backgroundHeld = false; // a press on the window's own background, until its release
     std::vector<ImagePair*> m_pairs;
     // Hover texts of the window's own controls.
     QHash<QObject*, std::function<QString()>> m_controlHovers;

@@ -37,6 +37,7 @@ private slots:
     void hoverTexts();
     void jumpTextFollowsTheSetting();
     void factLabelsWriteNothing();
+    void backgroundKeepsItsMovesWhileHeld();
     void pressAndRelease_data();
     void pressAndRelease();
     void movesWhileHeldStayWithThePressedButton();
@@ -257,6 +258,25 @@ void MainWindowFaceTest::factLabelsWriteNothing() {
         QCOMPARE(m_window->childAt(label->geometry().center()), label);
         QCOMPARE(tipText(), QStringLiteral("停止播放选择的MP3文件。"));
     }
+}
+
+void MainWindowFaceTest::backgroundKeepsItsMovesWhileHeld() {
+    QWidget* name = child("MName");
+    name->setMinimumSize(20, 10);
+    pointer::press(m_window.get(), QPoint(5, 140), Qt::RightButton);
+    writeTip(QStringLiteral("before"));
+    pointer::moveTo(name);
+    QCOMPARE(tipText(), MainWindowFace::welcomeLine());
+    pointer::release(name, Qt::RightButton);
+    writeTip(QStringLiteral("after"));
+    pointer::moveTo(name, {1, 1});
+    QCOMPARE(tipText(), QStringLiteral("after"));
+    // A press on a fact label holds nothing of the background's.
+    pointer::press(name, Qt::LeftButton);
+    pointer::moveTo(m_window.get(), QPoint(5, 150));
+    pointer::moveTo(name, {2, 2});
+    QCOMPARE(tipText(), QStringLiteral("after"));
+    pointer::release(name, Qt::LeftButton);
 }
 
 void MainWindowFaceTest::pressAndRelease_data() {
