@@ -44,6 +44,7 @@ private slots:
     void exitEndsTheProgram();
     void segmentDisplay_data();
     void segmentDisplay();
+    void sliderMarksTheSegment();
 
 private:
     void runStep(const QString& step);
@@ -337,6 +338,41 @@ void MainWindowTest::segmentDisplay() {
     QCOMPARE(m_window->label(Label::SegmentSeconds)->text(), seconds);
     QCOMPARE(m_window->slider()->selStart(), selStart);
     QCOMPARE(m_window->slider()->selLength(), selLength);
+}
+
+// Columns of the slider's picture that show its selection colour.
+static QList<int> markedColumns(SelectionSlider* slider) {
+    const QImage image = slider->grab().toImage();
+    const QColor mark = slider->palette().color(QPalette::Highlight);
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = image.height() / 2 + 2; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == mark) {
+                columns.append(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+void MainWindowTest::sliderMarksTheSegment() {
+    SelectionSlider* sder = m_window->slider();
+    QVERIFY(markedColumns(sder).isEmpty()); // 0..0: nothing to mark
+    typeInto(m_window->endFrameBox(), "375");
+    typeInto(m_window->startFrameBox(), "125");
+    QCOMPARE(sder->selStart(), 125);
+    QCOMPARE(sder->selLength(), 250);
+    // A quarter to three quarters of the track (range 0..500).
+    const QList<int> marked = markedColumns(sder);
+    QVERIFY(!marked.isEmpty());
+    const int width = sder->width();
+    QVERIFY2(qAbs(marked.first() - width / 4) <= 8, qPrintable(QString::number(marked.first())));
+    QVERIFY2(qAbs(marked.last() - width * 3 / 4) <= 8, qPrintable(QString::number(marked.last())));
+    // A reversed segment is not marked.
+    typeInto(m_window->startFrameBox(), "400");
+    QCOMPARE(sder->selLength(), -25);
+    QVERIFY(markedColumns(sder).isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
