@@ -136,7 +136,10 @@ void Playback::onTick() {
         const qint64 processed = m_output.processedUSecs();
         m_stillTicks = processed == m_lastProcessed ? m_stillTicks + 1 : 0;
         m_lastProcessed = processed;
-        if (playedSample() >= m_stream.samplePosition() || m_stillTicks >= drainedTicks) {
+        // The device's clock rounds to whole microseconds: a millisecond short
+        // of the last sample counts as all heard.
+        const qint64 end = m_stream.samplePosition() - facts().sampleRate / 1000;
+        if (playedSample() >= end || m_stillTicks >= drainedTicks) {
             finish();
             return;
         }
