@@ -10,7 +10,7 @@ const MakerInfo& makerInfo() {
     static const MakerInfo info{
         QStringLiteral("https://www.mpg123.de/"),
         QStringLiteral("belvor@example.org"),
-        QStringLiteral("Belvor 1.10 - free software, decoding by libmpg123"),
+        QStringLiteral("© Belvor 1.10 · decoding by libmpg123"),
         {{
             {"LAME MP3", "https://lame.sourceforge.io/"},
             {"SoX", "https://sox.sourceforge.net/"},
