@@ -15,8 +15,9 @@ namespace belvor {
 
 namespace {
 
-// Samples go to the disk in blocks of this size: big writes are fast ones.
-constexpr qint64 BlockBytes = 1 << 20;
+// Samples go to the disk in blocks of this size: big enough for fast writes,
+// small enough that a block takes well under the progress interval.
+constexpr qint64 BlockBytes = 256 * 1024;
 // Progress reaches the owning thread at least this often while work advances.
 constexpr auto ProgressInterval = std::chrono::milliseconds(40);
 
