@@ -15,9 +15,17 @@ if ! pactl info >/dev/null 2>&1; then
         --load="module-native-protocol-unix" 2>/dev/null
     for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
     pactl set-default-sink belvor_null
+    # An idle null sink sleeps in blocks of two seconds, so a new stream would
+    # wait up to that long to be heard; a silent stream keeps it awake.
+    pacat --playback --raw --device=belvor_null /dev/zero &
+    keep_awake=$!
     started_pulse=1
 fi
-cleanup() { [ -n "$started_pulse" ] && pactl exit >/dev/null 2>&1 || true; }
+cleanup() {
+    [ -n "$started_pulse" ] || return 0
+    kill "$keep_awake" 2>/dev/null || true
+    pactl exit >/dev/null 2>&1 || true
+}
 trap cleanup EXIT
 
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
