@@ -2,8 +2,6 @@
 
 #include "WavWriter.h"
 
-#include <QPointer>
-
 #include <atomic>
 #include <algorithm>
 #include <chrono>

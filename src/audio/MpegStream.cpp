@@ -132,6 +132,11 @@ bool MpegStream::open(const QString& path)
     }
     d->localPath = QFile::encodeName(path);
     mpg123_handle* h = d->handle.get();
+    const auto noAudio = [this, &path] {
+        close();
+        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
+        return false;
+    };
 
     // First look at the stream with every output format allowed, to learn the
     // first frame's own rate and channel count.
@@ -139,11 +144,8 @@ bool MpegStream::open(const QString& path)
     int channels = 0;
     int encoding = 0;
     if (!d->openHandle() || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK
-        || rate <= 0 || channels <= 0) {
-        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
-        close();
-        return false;
-    }
+        || rate <= 0 || channels <= 0)
+        return noAudio();
     mpg123_frameinfo2 frame{};
     mpg123_info2(h, &frame);
     const int spf = mpg123_spf(h);
@@ -156,17 +158,11 @@ bool MpegStream::open(const QString& path)
     // channel mode mid-stream is converted by libmpg123 instead of passed on.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16);
-    if (!d->openHandle() || mpg123_scan(h) != MPG123_OK) {
-        close();
-        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
-        return false;
-    }
+    if (!d->openHandle() || mpg123_scan(h) != MPG123_OK)
+        return noAudio();
     const off_t frames = mpg123_framelength(h);
-    if (frames <= 0 || spf <= 0) {
-        close();
-        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
-        return false;
-    }
+    if (frames <= 0 || spf <= 0)
+        return noAudio();
 
     StreamFacts& f = d->facts;
     f.frameCount = qint32(std::min<off_t>(frames, std::numeric_limits<qint32>::max()));
@@ -193,10 +189,8 @@ bool MpegStream::open(const QString& path)
         // file) makes libmpg123 drop gapless decoding altogether, shifting
         // the whole timeline. Reopened without the scan, it keeps trimming
         // the start and simply runs out of data before the promised end.
-        if (frames < taggedFrames && !d->openHandle()) {
-            close();
-            return false;
-        }
+        if (frames < taggedFrames && !d->openHandle())
+            return noAudio();
     }
     f.totalSamples = std::max<qint64>(0, end - d->startOffset);
     d->position = 0;
