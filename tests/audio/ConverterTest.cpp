@@ -57,6 +57,7 @@ private slots:
     void stopCutsOff();
     void killedProcessLeavesValidFile();
     void unwritableTarget();
+    void writeRefusedMidway_data();
     void writeRefusedMidway();
     void unreadableSource();
 
@@ -271,31 +272,66 @@ void ConverterTest::unwritableTarget()
     QVERIFY(!converter.isRunning());
 }
 
-// The disk refuses more data part-way (a file size limit stands in for a
-// full disk): failed() with the reason, the file valid up to there.
+void ConverterTest::writeRefusedMidway_data()
+{
+    QTest::addColumn<bool>("smallDisk");
+    QTest::addColumn<int>("error");
+    QTest::newRow("disk full") << true << ENOSPC;
+    QTest::newRow("file size limit") << false << EFBIG;
+}
+
+// The disk refuses more data part-way, on a small tmpfs that fills up (where
+// this process may mount one) or under a file size limit: failed() with the
+// reason, the file valid, holding a prefix of the conversion.
 void ConverterTest::writeRefusedMidway()
 {
-    const QString target = m_dir.filePath("refused.wav");
+    QFETCH(bool, smallDisk);
+    QFETCH(int, error);
+
+    const QString folder = m_dir.filePath(QString("refused %1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + "/out.wav";
+    struct Unmount {
+        QString folder;
+        ~Unmount()
+        {
+            if (!folder.isEmpty())
+                QProcess::execute("umount", {folder});
+        }
+    } unmount;
+    if (smallDisk) {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", folder}) != 0)
+            QSKIP("no tmpfs can be mounted here; the file size limit row covers a refused write");
+        unmount.folder = folder;
+    }
     Converter converter;
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
     QVERIFY(converter.open(m_long, target));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limited = old;
-    limited.rlim_cur = 3 * 1024 * 1024 + 1;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    converter.start(0, converter.facts().frameCount);
-    const bool ended = waitForEnd(converter, finished, failed);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    bool ended = false;
+    if (smallDisk) {
+        converter.start(0, converter.facts().frameCount);
+        ended = waitForEnd(converter, finished, failed);
+    } else {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limited = old;
+        limited.rlim_cur = 3 * 1024 * 1024 + 1;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        converter.start(0, converter.facts().frameCount);
+        ended = waitForEnd(converter, finished, failed);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    }
     QVERIFY(ended);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), target);
-    QVERIFY(failed.at(0).at(1).toString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    const QString reason = failed.at(0).at(1).toString();
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(reason));
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);
-    QCOMPARE(qint64(44 + wav.samples.size() * 2), qint64(3 * 1024 * 1024));
+    QVERIFY(wav.samples.size() > 100000);
+    QCOMPARE(QFileInfo(target).size(), qint64(44 + wav.samples.size() * 2));
     QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
 }
 
