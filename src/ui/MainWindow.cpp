@@ -102,6 +102,7 @@ QLineEdit* makeFrameBox(QWidget* parent) {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    static_assert(kCommandCount == PlayerController::CommandCount);
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
     setFixedSize(7395 / kTwipsPerPixel, 3540 / kTwipsPerPixel);

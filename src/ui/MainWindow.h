@@ -68,11 +68,12 @@ private:
     void buildHiddenControls();
     void connectControls();
 
+    static constexpr int kCommandCount = 9;
     static constexpr int kLabelCount = 9;
 
     Decoder* m_decoder = nullptr;
     PlayerController* m_controller = nullptr;
-    std::array<QPushButton*, 9> m_commands{};
+    std::array<QPushButton*, kCommandCount> m_commands{};
     std::array<QLabel*, kLabelCount> m_labels{};
     QLineEdit* m_startFrame = nullptr;
     QLineEdit* m_endFrame = nullptr;
