@@ -206,8 +206,9 @@ void TestAppGui::folder() {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
         title = box->windowTitle();
+        // Choosing a folder is opening it and pressing Choose: no file name
+        // typed, so no race with the dialog's file list loading.
         box->setDirectory(m_dir.path());
-        box->selectFile(m_dir.path());
         static_cast<QDialog*>(box)->accept();
     });
     QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("选择驱动器或文件夹: ")), m_dir.path());
