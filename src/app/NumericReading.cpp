@@ -18,7 +18,13 @@ std::optional<qint32> numericReading(const QString& text) {
     // The C locale, whatever the user's: the old files use a decimal point.
     bool ok = false;
     const double value = QLocale::c().toDouble(match.captured(1), &ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok)
+        return std::nullopt;
+    return roundToInt32(value);
+}
+
+std::optional<qint32> roundToInt32(double value) {
+    if (!std::isfinite(value))
         return std::nullopt;
     // nearbyint rounds halves to even in the default rounding mode.
     Q_ASSERT(std::fegetround() == FE_TONEAREST);

@@ -15,4 +15,8 @@ namespace belvor {
 // meant for then keeps its value.
 std::optional<qint32> numericReading(const QString& text);
 
+// The nearest 32-bit integer, halves to the even neighbour; nothing for a
+// value outside the range or not finite.
+std::optional<qint32> roundToInt32(double value);
+
 } // namespace belvor

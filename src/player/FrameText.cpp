@@ -1,7 +1,8 @@
 #include "FrameText.h"
 
+#include "NumericReading.h"
+
 #include <cmath>
-#include <limits>
 
 namespace belvor {
 
@@ -23,17 +24,6 @@ std::optional<qint32> FrameText::frame(const QString& text, const QLocale& local
     if (!value)
         return std::nullopt;
     return roundToInt32(*value);
-}
-
-std::optional<qint32> FrameText::roundToInt32(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<qint32>::min() ||
-        rounded > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint32>(rounded);
 }
 
 } // namespace belvor

@@ -20,8 +20,6 @@ public:
     // when it is no number or lies outside the 32-bit range.
     static std::optional<qint32> frame(const QString& text,
                                        const QLocale& locale = QLocale::system());
-    // Rounds halves to the even neighbour; none outside the 32-bit range.
-    static std::optional<qint32> roundToInt32(double value);
 };
 
 } // namespace belvor

@@ -3,6 +3,7 @@
 #include "Decoder.h"
 #include "EndProgram.h"
 #include "FrameText.h"
+#include "NumericReading.h"
 #include "PlayerControls.h"
 #include "ProgramState.h"
 #include "StreamFactsFormat.h"
@@ -226,7 +227,7 @@ void PlayerController::ZHinfo() {
     if (const auto startFrame = FrameText::frame(m_controls.startFrameText()))
         m_controls.setSelectionStart(*startFrame);
     if (start && end) {
-        if (const auto length = FrameText::roundToInt32(*end - *start))
+        if (const auto length = roundToInt32(*end - *start))
             m_controls.setSelectionLength(*length);
     }
 }

@@ -1,6 +1,6 @@
 #include "StreamFactsFormat.h"
 
-#include "FrameText.h"
+#include "NumericReading.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ StreamFactsFormat::StreamFactsFormat(const QLocale& locale)
 }
 
 std::optional<QString> StreamFactsFormat::lengthText(qint32 frames, float msPerFrame) {
-    const auto ms = FrameText::roundToInt32(double(frames) * double(msPerFrame));
+    const auto ms = roundToInt32(double(frames) * double(msPerFrame));
     if (!ms)
         return std::nullopt;
     const qint32 minutes = *ms / 60000;
