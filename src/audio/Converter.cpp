@@ -2,8 +2,8 @@
 
 #include "WavWriter.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>

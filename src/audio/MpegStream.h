@@ -40,7 +40,8 @@ public:
 
     // The next read() starts with the first sample of `frame` (clamped to
     // 0..frameCount), with the bit reservoir primed, so the samples equal
-    // those of a linear decode.
+    // those of a linear decode exactly. It reopens the file and decodes up to
+    // 31 frames before the target: a few milliseconds.
     bool seekFrame(qint32 frame);
 
     // Decodes up to maxSampleFrames sample frames (one sample per channel)
