@@ -8,12 +8,35 @@
 #include "SoftupWindow.h"
 #include "Tips.h"
 
+#include "EndProgram.h"
+
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace belvor {
 
-ProgramWindows::ProgramWindows() : m_main(std::make_unique<MainWindow>()) {}
+namespace {
+// The program ends only through EndProgram: a window manager's close of the
+// main window or of the conversion window (the only windows a person sees
+// while the other is hidden) ends it as the close spots do. Closes that the
+// program makes itself are not spontaneous and pass.
+class CloseEndsProgram : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && event->spontaneous())
+            EndProgram();
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+ProgramWindows::ProgramWindows() : m_main(std::make_unique<MainWindow>()) {
+    m_main->installEventFilter(new CloseEndsProgram(m_main.get()));
+}
 
 ProgramWindows::~ProgramWindows() = default;
 
@@ -52,6 +75,7 @@ void ProgramWindows::showConversionWindow() {
     // back to the main window, which closes (and deletes) it.
     auto* window = new ConversionWindow(m_main.get());
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(new CloseEndsProgram(window));
     window->show();
 }
 
