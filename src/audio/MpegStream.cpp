@@ -6,7 +6,10 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -22,6 +25,48 @@ struct HandleDeleter {
     }
 };
 using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libmpg123's own reader asks the system for a few bytes at a time, which
+// makes the exact frame count of an hour-long file several times slower to
+// scan. It reads through this large stdio buffer instead; libmpg123 owns an
+// opened BufferedFile and deletes it through cleanup() when it closes the
+// stream.
+struct BufferedFile {
+    static constexpr size_t BufferBytes = 256 * 1024;
+
+    std::unique_ptr<char[]> buffer;   // declared first: outlives the stream using it
+    std::unique_ptr<std::FILE, FileCloser> file;
+
+    static std::unique_ptr<BufferedFile> open(const QByteArray& path)
+    {
+        auto opened = std::make_unique<BufferedFile>();
+        opened->file.reset(std::fopen(path.constData(), "rbe"));
+        if (!opened->file)
+            return nullptr;
+        opened->buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
+        std::setvbuf(opened->file.get(), opened->buffer.get(), _IOFBF, BufferBytes);
+        return opened;
+    }
+
+    static mpg123_ssize_t read(void* self, void* out, size_t bytes)
+    {
+        std::FILE* file = static_cast<BufferedFile*>(self)->file.get();
+        const size_t got = std::fread(out, 1, bytes, file);
+        return got == 0 && std::ferror(file) ? -1 : mpg123_ssize_t(got);
+    }
+
+    static off_t seek(void* self, off_t offset, int whence)
+    {
+        std::FILE* file = static_cast<BufferedFile*>(self)->file.get();
+        return fseeko(file, offset, whence) == 0 ? ftello(file) : -1;
+    }
+
+    static void cleanup(void* self) { delete static_cast<BufferedFile*>(self); }
+};
 
 // libmpg123 starts a Layer III stream's gapless timeline this many samples
 // after the encoder's delay (the decoder's own delay).
@@ -41,8 +86,10 @@ Handle newHandle()
     [[maybe_unused]] static const int initialized = mpg123_init();
     int err = MPG123_OK;
     Handle h(mpg123_new(nullptr, &err));
-    if (!h)
-        return h;
+    if (!h
+        || mpg123_replace_reader_handle(h.get(), &BufferedFile::read, &BufferedFile::seek,
+                                        &BufferedFile::cleanup) != MPG123_OK)
+        return nullptr;
     mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
     return h;
 }
@@ -75,7 +122,15 @@ struct MpegStream::Impl {
 
 bool MpegStream::Impl::openHandle()
 {
-    if (mpg123_open(handle.get(), localPath.constData()) != MPG123_OK) {
+    auto file = BufferedFile::open(localPath);
+    if (!file) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // From here on libmpg123 owns the file, a failed open included: its
+    // reader keeps the handle before it reads, and closing the stream (at the
+    // next open, or when the decoder is deleted) runs the cleanup.
+    if (mpg123_open_handle(handle.get(), file.release()) != MPG123_OK) {
         error = QString::fromUtf8(mpg123_strerror(handle.get()));
         return false;
     }
@@ -239,10 +294,12 @@ bool MpegStream::seekFrame(qint32 frame)
     // libmpg123 primes Layer III from any distance; Layers I and II it primes
     // from two frames only, so their seek lands early and we read up to target.
     const qint32 landing = layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
-    if (!d->openHandle()
+    const bool opened = d->openHandle();
+    if (!opened
         || mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK
         || mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
-        d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
+        if (opened)
+            d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
         d->ended = true;
         return false;
     }
