@@ -1,8 +1,9 @@
 #include "AnsiText.h"
 #include "EndProgram.h"
 #include "ReadIni.h"
+#include "ScriptedDialogs.h"
+#include "StandIn.h"
 #include "Startup.h"
-#include "UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,40 +11,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace belvor;
 
 namespace {
 
-// Records what start-up does, in order: window steps, messages and the end.
-class Recorder : public StartupWindows, public UserDialogs {
+// Records what start-up does, in order: window steps, dialogs and the end.
+class Recorder : public StartupWindows, public testsupport::ScriptedDialogs {
 public:
     void applySkin() override { calls << "skin"; }
     void prepareMainWindow() override { calls << "prepare"; }
     void showMainWindow() override { calls << "main"; }
     void showTips() override { calls << "tips"; }
     void showConversionWindow() override { calls << "conversion"; }
-
-    void message(QObject*, const QString& text, Icon icon) override {
-        calls << (icon == Icon::Warning ? "warning: " : "information: ") + text;
-    }
-    Answer question(QObject*, const QString&) override {
-        calls << "question";
-        return Answer::No;
-    }
-    QString input(QObject*, const QString&, const QString&, const QString&) override {
-        calls << "input";
-        return {};
-    }
-    QString openFile(QObject*) override {
-        calls << "openFile";
-        return {};
-    }
-    QString folder(QObject*, const QString&) override {
-        calls << "folder";
-        return {};
-    }
-
-    QStringList calls;
 };
 
 const QString kLargeFontMessage = QStringLiteral(
@@ -80,6 +61,7 @@ private:
 
     QTemporaryDir m_dir;
     Recorder m_recorder;
+    std::optional<testsupport::StandIn<UserDialogs>> m_dialogsIn;
 };
 
 void TestStartup::initTestCase() {
@@ -96,13 +78,13 @@ void TestStartup::initTestCase() {
 
 void TestStartup::init() {
     m_recorder.calls.clear();
-    userDialogs().setStandIn(&m_recorder);
+    m_dialogsIn.emplace(userDialogs(), m_recorder);
     setEndProgramHandler([this] { m_recorder.calls << "end"; });
     QFile::remove(m_dir.filePath(QStringLiteral("program/Bvr.ini")));
 }
 
 void TestStartup::cleanup() {
-    userDialogs().setStandIn(nullptr);
+    m_dialogsIn.reset();
     setEndProgramHandler({});
 }
 

@@ -3,9 +3,10 @@
 #include "EndProgram.h"
 #include "MakerInfo.h"
 #include "ProgramState.h"
+#include "RecordingOpener.h"
+#include "ScriptedDialogs.h"
+#include "StandIn.h"
 #include "TestMedia.h"
-#include "UrlOpener.h"
-#include "UserDialogs.h"
 #include "WindowDragger.h"
 
 #include <QApplication>
@@ -25,30 +26,6 @@
 using namespace belvor;
 
 namespace {
-
-struct Message {
-    QString text;
-    UserDialogs::Icon icon;
-};
-
-class RecordingDialogs : public UserDialogs {
-public:
-    void message(QObject*, const QString& text, Icon icon) override {
-        messages.push_back({text, icon});
-    }
-    Answer question(QObject*, const QString&) override { return Answer::No; }
-    QString input(QObject*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QObject*) override { return {}; }
-    QString folder(QObject*, const QString&) override { return {}; }
-
-    QList<Message> messages;
-};
-
-class RecordingOpener : public UrlOpener {
-public:
-    void open(const QUrl& url) override { opened.push_back(url); }
-    QList<QUrl> opened;
-};
 
 // Files of this process cannot grow beyond `bytes` while it lives: writes
 // past it fail as on a full disk.
@@ -97,15 +74,9 @@ private slots:
         QVERIFY(testmedia::makeMp3(m_song, 1.5));
         // Fewer than 30 frames: the watch's test holds at once.
         QVERIFY(testmedia::makeMp3(m_short, 0.4));
-        userDialogs().setStandIn(&m_dialogs);
-        urlOpener().setStandIn(&m_opener);
         setEndProgramHandler([this] { ++m_ends; });
     }
-    void cleanupTestCase() {
-        setEndProgramHandler({});
-        userDialogs().setStandIn(nullptr);
-        urlOpener().setStandIn(nullptr);
-    }
+    void cleanupTestCase() { setEndProgramHandler({}); }
 
     void init() {
         programState() = {};
@@ -251,7 +222,7 @@ private slots:
         text1()->setText(path);
         click(QStringLiteral("Label2(0)"));
         QTRY_COMPARE(m_dialogs.messages.size(), 1);
-        const Message& m = m_dialogs.messages[0];
+        const testsupport::ScriptedDialogs::Message& m = m_dialogs.messages[0];
         QVERIFY2(m.text.startsWith(QStringLiteral("无法转换到 %1：").arg(path)),
                  qPrintable(m.text));
         QVERIFY2(m.text.size() > path.size() + 7, qPrintable(m.text)); // a reason follows
@@ -527,8 +498,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QWidget> m_main;
     std::unique_ptr<ConversionWindow> m_window;
-    RecordingDialogs m_dialogs;
-    RecordingOpener m_opener;
+    testsupport::ScriptedDialogs m_dialogs;
+    testsupport::RecordingOpener m_opener;
+    testsupport::StandIn<UserDialogs> m_dialogsIn{userDialogs(), m_dialogs};
+    testsupport::StandIn<UrlOpener> m_openerIn{urlOpener(), m_opener};
     int m_ends = 0;
 };
 

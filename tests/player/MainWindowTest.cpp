@@ -51,8 +51,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_song;
-    playertest::ScriptedDialogs m_dialogs;
-    std::unique_ptr<MainWindow> m_window;
+    playertest::WindowFixture m_player;
 };
 
 void MainWindowTest::initTestCase() {
@@ -63,30 +62,25 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::init() {
-    programState() = {};
+    m_player.setUp(playertest::WindowFixture::FirstTick::Pending);
     programState().JumpFrames = 100;
-    m_dialogs = {};
-    userDialogs().setStandIn(&m_dialogs);
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void MainWindowTest::cleanup() {
-    m_window.reset();
-    userDialogs().setStandIn(nullptr);
+    m_player.tearDown();
     setEndProgramHandler({});
 }
 
 void MainWindowTest::window() {
-    QCOMPARE(m_window->objectName(), QString("Belvor"));
-    QCOMPARE(m_window->size(), QSize(493, 236));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
-    QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_player.window->objectName(), QString("Belvor"));
+    QCOMPARE(m_player.window->size(), QSize(493, 236));
+    QCOMPARE(m_player.window->minimumSize(), m_player.window->maximumSize());
+    QVERIFY(m_player.window->windowFlags() & Qt::FramelessWindowHint);
     // A plain window, not a tool window: it keeps its taskbar button.
-    QCOMPARE(m_window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
-    QCOMPARE(m_window->windowTitle(), QString("Osmarin Belvor V1.01"));
-    QCOMPARE(m_window->findChild<QObject*>("MP"), static_cast<QObject*>(&m_window->decoder()));
+    QCOMPARE(m_player.window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QCOMPARE(m_player.window->windowTitle(), QString("Osmarin Belvor V1.01"));
+    QCOMPARE(m_player.window->findChild<QObject*>("MP"),
+             static_cast<QObject*>(&m_player.window->decoder()));
 }
 
 void MainWindowTest::controlPlaces_data() {
@@ -115,7 +109,7 @@ void MainWindowTest::controlPlaces() {
     QFETCH(QRect, place);
     QFETCH(bool, autoSize);
     QFETCH(QString, toolTip);
-    auto* control = m_window->findChild<QWidget*>(name);
+    auto* control = m_player.window->findChild<QWidget*>(name);
     QVERIFY(control);
     QVERIFY(control->isVisible());
     if (autoSize)
@@ -145,37 +139,37 @@ void MainWindowTest::hiddenCommands() {
     QFETCH(int, index);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
-    auto* button = m_window->findChild<QPushButton*>(QString("Command1(%1)").arg(index));
+    auto* button = m_player.window->findChild<QPushButton*>(QString("Command1(%1)").arg(index));
     QVERIFY(button);
-    QCOMPARE(button, m_window->commandButton(index));
+    QCOMPARE(button, m_player.window->commandButton(index));
     QVERIFY(!button->isVisible());
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->isEnabled(), enabled);
-    QCOMPARE(m_window->commandEnabled(index), enabled);
+    QCOMPARE(m_player.window->commandEnabled(index), enabled);
 }
 
 void MainWindowTest::startState() {
-    auto* playSong = m_window->findChild<QLabel*>("PlaySong");
-    auto* yin = m_window->findChild<QLabel*>("Yin");
+    auto* playSong = m_player.window->findChild<QLabel*>("PlaySong");
+    auto* yin = m_player.window->findChild<QLabel*>("Yin");
     QVERIFY(playSong && yin);
     QVERIFY(!playSong->isVisible() && !yin->isVisible());
     QCOMPARE(playSong->text(), QString());
     QCOMPARE(yin->text(), QString("\""));
 
-    for (auto* box : {m_window->startFrameBox(), m_window->endFrameBox()}) {
+    for (auto* box : {m_player.window->startFrameBox(), m_player.window->endFrameBox()}) {
         QCOMPARE(box->text(), QString("0"));
         QVERIFY(!box->hasFrame());
         QCOMPARE(box->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
     }
     for (const char* name : {"MName", "ShDao", "Zheng", "Caiyin", "BitS"}) {
-        auto* label = m_window->findChild<QLabel*>(name);
+        auto* label = m_player.window->findChild<QLabel*>(name);
         QVERIFY(label);
         QCOMPARE(label->text(), QString());
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 128, 128));
         QVERIFY(!label->autoFillBackground());
     }
-    SelectionSlider* sder = m_window->slider();
+    SelectionSlider* sder = m_player.window->slider();
     QCOMPARE(sder->objectName(), QString("Sder"));
     QCOMPARE(sder->minimum(), 0);
     QCOMPARE(sder->maximum(), 500);
@@ -187,13 +181,13 @@ void MainWindowTest::startState() {
 }
 
 void MainWindowTest::firstWatchTickSwitchesItselfOff() {
-    QTimer* timer = m_window->watchTimer();
+    QTimer* timer = m_player.window->watchTimer();
     QCOMPARE(timer->objectName(), QString("Timer1"));
     QCOMPARE(timer->interval(), 50);
     QVERIFY(timer->isActive());
     // 0 > 0 - 30: the first tick stops the idle decoder and the watch.
     QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 1000);
-    QCOMPARE(flags(*m_window), QString("000101011|1"));
+    QCOMPARE(flags(*m_player.window), QString("000101011|1"));
 }
 
 // Steps: a command name runs that command through its hidden button's
@@ -202,12 +196,13 @@ void MainWindowTest::firstWatchTickSwitchesItselfOff() {
 void MainWindowTest::runStep(const QString& step) {
     static const QStringList commands{"play", "pause",   "stop",    "exit", "convert",
                                       "open", "preview", "forward", "back"};
-    SelectionSlider* sder = m_window->slider();
+    SelectionSlider* sder = m_player.window->slider();
     const QPoint middle = sder->rect().center();
     if (step == "open") {
-        m_dialogs.openAnswers = {m_song};
+        m_player.dialogs.openAnswers = {m_song};
     } else if (step == "convert") {
-        m_dialogs.inputAnswers = {m_dir.filePath(QString("flags-%1").arg(m_dialogs.inputs.size()))};
+        m_player.dialogs.inputAnswers = {
+            m_dir.filePath(QString("flags-%1").arg(m_player.dialogs.inputs.size()))};
     } else if (step == "down") {
         QTest::mousePress(sder, Qt::LeftButton, {}, middle);
         return;
@@ -215,14 +210,14 @@ void MainWindowTest::runStep(const QString& step) {
         QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
         return;
     } else if (step == "cancel") {
-        m_window->runCommand(PlayerController::Open);
+        m_player.window->runCommand(PlayerController::Open);
         return;
     }
     const int index = commands.indexOf(step);
     QVERIFY2(index >= 0, qPrintable(step));
     // The hidden buttons are pressed the way the image buttons use them.
-    QVERIFY(m_window->commandEnabled(index));
-    m_window->commandButton(index)->click();
+    QVERIFY(m_player.window->commandEnabled(index));
+    m_player.window->commandButton(index)->click();
 }
 
 void MainWindowTest::flagsAfterCommands_data() {
@@ -259,15 +254,15 @@ void MainWindowTest::flagsAfterCommands() {
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(flags(*m_window), expected);
+    QCOMPARE(flags(*m_player.window), expected);
     if (steps.contains("open") && !steps.contains("cancel"))
-        QCOMPARE(m_window->playSongLabel()->text(), m_song);
+        QCOMPARE(m_player.window->playSongLabel()->text(), m_song);
 }
 
 void MainWindowTest::exitEndsTheProgram() {
     int ends = 0;
     setEndProgramHandler([&ends] { ++ends; });
-    m_window->commandButton(PlayerController::Exit)->click();
+    m_player.window->commandButton(PlayerController::Exit)->click();
     QCOMPARE(ends, 1);
 }
 
@@ -324,20 +319,20 @@ void MainWindowTest::segmentDisplay() {
     QFETCH(int, selStart);
     QFETCH(int, selLength);
     // A file at 44.1 kHz gives the decoder its 26.12 ms per frame.
-    playertest::openThroughDialog(*m_window, m_dialogs, m_song);
-    typeInto(m_window->startFrameBox(), "10");
-    typeInto(m_window->endFrameBox(), "20");
-    QCOMPARE(m_window->label(Label::SegmentFrames)->text(), QString("10"));
+    playertest::openThroughDialog(*m_player.window, m_player.dialogs, m_song);
+    typeInto(m_player.window->startFrameBox(), "10");
+    typeInto(m_player.window->endFrameBox(), "20");
+    QCOMPARE(m_player.window->label(Label::SegmentFrames)->text(), QString("10"));
 
-    typeInto(m_window->endFrameBox(), end);
+    typeInto(m_player.window->endFrameBox(), end);
     QCOMPARE(tipText(), QString("设置结束帧。"));
-    typeInto(m_window->startFrameBox(), start);
+    typeInto(m_player.window->startFrameBox(), start);
     QCOMPARE(tipText(), QString("设置起始帧。"));
 
-    QCOMPARE(m_window->label(Label::SegmentFrames)->text(), frames);
-    QCOMPARE(m_window->label(Label::SegmentSeconds)->text(), seconds);
-    QCOMPARE(m_window->slider()->selStart(), selStart);
-    QCOMPARE(m_window->slider()->selLength(), selLength);
+    QCOMPARE(m_player.window->label(Label::SegmentFrames)->text(), frames);
+    QCOMPARE(m_player.window->label(Label::SegmentSeconds)->text(), seconds);
+    QCOMPARE(m_player.window->slider()->selStart(), selStart);
+    QCOMPARE(m_player.window->slider()->selLength(), selLength);
 }
 
 // Columns of the slider's picture that show its selection colour.
@@ -357,10 +352,10 @@ static QList<int> markedColumns(SelectionSlider* slider) {
 }
 
 void MainWindowTest::sliderMarksTheSegment() {
-    SelectionSlider* sder = m_window->slider();
+    SelectionSlider* sder = m_player.window->slider();
     QVERIFY(markedColumns(sder).isEmpty()); // 0..0: nothing to mark
-    typeInto(m_window->endFrameBox(), "375");
-    typeInto(m_window->startFrameBox(), "125");
+    typeInto(m_player.window->endFrameBox(), "375");
+    typeInto(m_player.window->startFrameBox(), "125");
     QCOMPARE(sder->selStart(), 125);
     QCOMPARE(sder->selLength(), 250);
     // A quarter to three quarters of the track (range 0..500).
@@ -370,7 +365,7 @@ void MainWindowTest::sliderMarksTheSegment() {
     QVERIFY2(qAbs(marked.first() - width / 4) <= 8, qPrintable(QString::number(marked.first())));
     QVERIFY2(qAbs(marked.last() - width * 3 / 4) <= 8, qPrintable(QString::number(marked.last())));
     // A reversed segment is not marked.
-    typeInto(m_window->startFrameBox(), "400");
+    typeInto(m_player.window->startFrameBox(), "400");
     QCOMPARE(sder->selLength(), -25);
     QVERIFY(markedColumns(sder).isEmpty());
 }

@@ -51,16 +51,15 @@ private slots:
 
 private:
     void open(const QString& path);
-    QString label(Label which) const { return m_window->label(which)->text(); }
-    qint32 position() const { return m_window->slider()->value(); }
+    QString label(Label which) const { return m_player.window->label(which)->text(); }
+    qint32 position() const { return m_player.window->slider()->value(); }
     // Lowest position reported from now on.
     void trackLowest(qint32* lowest);
 
     QTemporaryDir m_dir;
     QString m_song;  // 8 s, stereo, 44.1 kHz, 128 kbps
     QString m_short; // 2 s
-    playertest::ScriptedDialogs m_dialogs;
-    std::unique_ptr<MainWindow> m_window;
+    playertest::WindowFixture m_player;
 };
 
 void PlayerPlaybackTest::initTestCase() {
@@ -83,29 +82,21 @@ void PlayerPlaybackTest::initTestCase() {
 }
 
 void PlayerPlaybackTest::init() {
-    programState() = {};
+    m_player.setUp(playertest::WindowFixture::FirstTick::Passed);
     programState().JumpFrames = 100;
-    m_dialogs = {};
-    userDialogs().setStandIn(&m_dialogs);
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // Let the start-up tick of the watch pass.
-    QTRY_VERIFY(!m_window->watchTimer()->isActive());
 }
 
 void PlayerPlaybackTest::cleanup() {
-    m_window.reset();
-    userDialogs().setStandIn(nullptr);
+    m_player.tearDown();
 }
 
 void PlayerPlaybackTest::open(const QString& path) {
-    playertest::openThroughDialog(*m_window, m_dialogs, path);
+    playertest::openThroughDialog(*m_player.window, m_player.dialogs, path);
 }
 
 void PlayerPlaybackTest::trackLowest(qint32* lowest) {
     *lowest = position();
-    connect(m_window->slider(), &QSlider::valueChanged, m_window.get(),
+    connect(m_player.window->slider(), &QSlider::valueChanged, m_player.window.get(),
             [lowest](int value) { *lowest = std::min(*lowest, value); });
 }
 
@@ -148,9 +139,9 @@ void PlayerPlaybackTest::facts() {
     const int frames = playertest::ffprobeFrames(path);
     QVERIFY(frames > 0);
 
-    typeInto(m_window->startFrameBox(), "12");
+    typeInto(m_player.window->startFrameBox(), "12");
     open(path);
-    QCOMPARE(m_dialogs.openDialogs, 1);
+    QCOMPARE(m_player.dialogs.openDialogs, 1);
     QCOMPARE(label(Label::FileName), name);
     const float msPerFrame = float(samplesPerFrame * 1000.0 / rate);
     QCOMPARE(label(Label::Length), *StreamFactsFormat::lengthText(frames, msPerFrame));
@@ -158,13 +149,13 @@ void PlayerPlaybackTest::facts() {
     QCOMPARE(label(Label::BitRate), bitRateText);
     QCOMPARE(label(Label::Stereo), stereo);
     QCOMPARE(programState().StereoText, stereo);
-    QCOMPARE(m_window->slider()->maximum(), frames);
+    QCOMPARE(m_player.window->slider()->maximum(), frames);
     // The end frame becomes the stream's end; the start frame stays.
-    QCOMPARE(m_window->endFrameBox()->text(), QString::number(frames));
-    QCOMPARE(m_window->startFrameBox()->text(), QString("12"));
+    QCOMPARE(m_player.window->endFrameBox()->text(), QString::number(frames));
+    QCOMPARE(m_player.window->startFrameBox()->text(), QString("12"));
     QCOMPARE(label(Label::SegmentFrames), QString::number(frames - 12));
-    QCOMPARE(m_window->slider()->selStart(), 12);
-    QCOMPARE(m_window->slider()->selLength(), frames - 12);
+    QCOMPARE(m_player.window->slider()->selStart(), 12);
+    QCOMPARE(m_player.window->slider()->selLength(), frames - 12);
 }
 
 void PlayerPlaybackTest::stereoTextCarriesOver() {
@@ -183,28 +174,28 @@ void PlayerPlaybackTest::positionFollowsOutput() {
     const StreamFactsFormat format;
     QCOMPARE(label(Label::PositionFrames), QString::number(position()));
     QCOMPARE(label(Label::PositionSeconds),
-             format.framesAsSeconds(position(), m_window->decoder().MsPerFrame()));
+             format.framesAsSeconds(position(), m_player.window->decoder().MsPerFrame()));
 
-    m_window->runCommand(PlayerController::Pause);
+    m_player.window->runCommand(PlayerController::Pause);
     QTest::qWait(150);
     const qint32 paused = position();
     QTest::qWait(400);
     QVERIFY2(position() - paused <= 1, qPrintable(QString("%1 -> %2").arg(paused).arg(position())));
 
-    m_window->runCommand(PlayerController::Pause);
+    m_player.window->runCommand(PlayerController::Pause);
     QTRY_VERIFY_WITH_TIMEOUT(position() >= paused + 10, 3000);
 }
 
 void PlayerPlaybackTest::playRestartsAndStopRewinds() {
     open(m_song);
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 40, 5000);
-    m_window->commandButton(PlayerController::Play)->click();
+    m_player.window->commandButton(PlayerController::Play)->click();
     QTRY_VERIFY_WITH_TIMEOUT(position() < 20, 2000);
 
-    m_window->commandButton(PlayerController::Stop)->click();
+    m_player.window->commandButton(PlayerController::Stop)->click();
     QCOMPARE(position(), 0);
     QCOMPARE(label(Label::PositionFrames), QString("0"));
-    QVERIFY(!m_window->slider()->isEnabled());
+    QVERIFY(!m_player.window->slider()->isEnabled());
     QTest::qWait(300);
     QCOMPARE(position(), 0);
 }
@@ -212,11 +203,11 @@ void PlayerPlaybackTest::playRestartsAndStopRewinds() {
 void PlayerPlaybackTest::sliderHoldsThenSeeks() {
     open(m_song);
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 10, 5000);
-    SelectionSlider* sder = m_window->slider();
+    SelectionSlider* sder = m_player.window->slider();
     const QPoint middle = sder->rect().center();
 
     QTest::mousePress(sder, Qt::LeftButton, {}, middle);
-    QCOMPARE(flags(*m_window), QString("011101011|1")); // paused
+    QCOMPARE(flags(*m_player.window), QString("011101011|1")); // paused
     // Dragging: the position labels follow the thumb before the output moves.
     sder->setValue(200);
     QCOMPARE(label(Label::PositionFrames), QString("200"));
@@ -226,7 +217,7 @@ void PlayerPlaybackTest::sliderHoldsThenSeeks() {
     qint32 lowest = 0;
     trackLowest(&lowest);
     QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
-    QCOMPARE(flags(*m_window), QString("111101011|1")); // running again
+    QCOMPARE(flags(*m_player.window), QString("111101011|1")); // running again
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 210, 3000);
     QVERIFY2(lowest >= 195, qPrintable(QString::number(lowest)));
 }
@@ -254,7 +245,7 @@ void PlayerPlaybackTest::jumpsStayOnTheSlider() {
     // No file yet: the slider's maximum is 500 and the seeks go nowhere.
     for (QChar jump : jumps) {
         const int command = jump == 'f' ? PlayerController::Forward : PlayerController::Back;
-        m_window->commandButton(command)->click();
+        m_player.window->commandButton(command)->click();
         QVERIFY(position() >= 0 && position() <= 500);
     }
     QCOMPARE(position(), expected);
@@ -266,7 +257,7 @@ void PlayerPlaybackTest::jumpsStayOnTheSlider() {
 void PlayerPlaybackTest::jumpSeeksTheOutput() {
     open(m_song);
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 5, 5000);
-    m_window->commandButton(PlayerController::Forward)->click();
+    m_player.window->commandButton(PlayerController::Forward)->click();
     const qint32 target = position();
     QVERIFY(target >= 105);
     qint32 lowest = 0;
@@ -303,45 +294,45 @@ void PlayerPlaybackTest::watchEndsPreview() {
     QFETCH(qint32, stopLow);
     QFETCH(qint32, stopHigh);
     open(m_song);
-    m_window->runCommand(PlayerController::Stop);
-    typeInto(m_window->startFrameBox(), start);
-    typeInto(m_window->endFrameBox(), end);
+    m_player.window->runCommand(PlayerController::Stop);
+    typeInto(m_player.window->startFrameBox(), start);
+    typeInto(m_player.window->endFrameBox(), end);
 
-    m_window->commandButton(PlayerController::Preview)->click();
-    QVERIFY(m_window->watchTimer()->isActive());
+    m_player.window->commandButton(PlayerController::Preview)->click();
+    QVERIFY(m_player.window->watchTimer()->isActive());
     QCOMPARE(position(), from);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 6000);
     const qint32 stoppedAt = position();
     QVERIFY2(stoppedAt >= stopLow && stoppedAt <= stopHigh, qPrintable(QString::number(stoppedAt)));
     QTest::qWait(300);
     QCOMPARE(position(), stoppedAt); // the output has ended
-    QCOMPARE(flags(*m_window), QString("101111111|0"));
+    QCOMPARE(flags(*m_player.window), QString("101111111|0"));
 }
 
 void PlayerPlaybackTest::watchWaitsForAnEndFrame() {
     open(m_song);
-    m_window->runCommand(PlayerController::Stop);
-    typeInto(m_window->startFrameBox(), "100");
-    typeInto(m_window->endFrameBox(), "end");
-    m_window->runCommand(PlayerController::Preview);
+    m_player.window->runCommand(PlayerController::Stop);
+    typeInto(m_player.window->startFrameBox(), "100");
+    typeInto(m_player.window->endFrameBox(), "end");
+    m_player.window->runCommand(PlayerController::Preview);
     QTRY_VERIFY_WITH_TIMEOUT(position() >= 120, 3000);
-    QVERIFY(m_window->watchTimer()->isActive());
-    typeInto(m_window->endFrameBox(), "140");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 1000);
+    QVERIFY(m_player.window->watchTimer()->isActive());
+    typeInto(m_player.window->endFrameBox(), "140");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 1000);
 }
 
 void PlayerPlaybackTest::watchOutlivesStop() {
     open(m_short);
-    const qint32 frames = m_window->slider()->maximum();
-    m_window->runCommand(PlayerController::Stop);
-    typeInto(m_window->endFrameBox(), "none");
-    m_window->runCommand(PlayerController::Preview);
-    m_window->runCommand(PlayerController::Stop);
-    QVERIFY(m_window->watchTimer()->isActive());
+    const qint32 frames = m_player.window->slider()->maximum();
+    m_player.window->runCommand(PlayerController::Stop);
+    typeInto(m_player.window->endFrameBox(), "none");
+    m_player.window->runCommand(PlayerController::Preview);
+    m_player.window->runCommand(PlayerController::Stop);
+    QVERIFY(m_player.window->watchTimer()->isActive());
     // Play sets the end frame to the stream's end: the watch still running
     // stops the output 30 frames before it.
-    m_window->runCommand(PlayerController::Play);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 4000);
+    m_player.window->runCommand(PlayerController::Play);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 4000);
     QVERIFY2(position() > frames - 30 && position() < frames,
              qPrintable(QString("%1 of %2").arg(position()).arg(frames)));
 }
@@ -360,21 +351,21 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
     if (vanishes) {
         QVERIFY(QFile::copy(m_short, path));
         open(path);
-        m_window->runCommand(PlayerController::Stop);
+        m_player.window->runCommand(PlayerController::Stop);
         QVERIFY(QFile::remove(path));
-        m_window->runCommand(PlayerController::Play);
+        m_player.window->runCommand(PlayerController::Play);
         QCOMPARE(label(Label::FileName), QString());
     } else {
         open(path);
     }
     // Nothing to play: the facts are those of no stream.
     QCOMPARE(label(Label::Length), QString("0帧，计 0分00 秒"));
-    QCOMPARE(m_window->slider()->maximum(), 0);
-    QCOMPARE(m_window->endFrameBox()->text(), QString("0"));
+    QCOMPARE(m_player.window->slider()->maximum(), 0);
+    QCOMPARE(m_player.window->endFrameBox()->text(), QString("0"));
     for (int command : {PlayerController::Pause, PlayerController::Forward, PlayerController::Back,
                         PlayerController::Stop, PlayerController::Preview, PlayerController::Play})
-        m_window->runCommand(command);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 1000);
+        m_player.window->runCommand(command);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 1000);
     QCOMPARE(position(), 0);
 }
 

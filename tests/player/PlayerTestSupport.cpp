@@ -2,36 +2,34 @@
 
 #include "MainWindow.h"
 #include "PlayerController.h"
+#include "ProgramState.h"
 #include "SelectionSlider.h"
 #include "TestMedia.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace playertest {
 
-void ScriptedDialogs::message(QObject*, const QString& text, Icon icon) {
-    messages.append({text, icon});
+WindowFixture::WindowFixture() = default;
+WindowFixture::~WindowFixture() = default;
+
+void WindowFixture::setUp(FirstTick tick) {
+    belvor::programState() = {};
+    dialogs = {};
+    m_dialogsIn.emplace(belvor::userDialogs(), dialogs);
+    window = std::make_unique<belvor::MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (tick == FirstTick::Passed)
+        QTRY_VERIFY(!window->watchTimer()->isActive());
 }
 
-belvor::UserDialogs::Answer ScriptedDialogs::question(QObject*, const QString&) {
-    return Answer::No;
-}
-
-QString ScriptedDialogs::input(QObject*, const QString& prompt, const QString& title,
-                               const QString& defaultText) {
-    inputs.append({prompt, title, defaultText});
-    return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
-}
-
-QString ScriptedDialogs::openFile(QObject*) {
-    ++openDialogs;
-    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-}
-
-QString ScriptedDialogs::folder(QObject*, const QString&) {
-    return {};
+void WindowFixture::tearDown() {
+    window.reset();
+    m_dialogsIn.reset();
 }
 
 QString flags(const belvor::MainWindow& window) {
@@ -49,7 +47,8 @@ void typeInto(QLineEdit* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 
-void openThroughDialog(belvor::MainWindow& window, ScriptedDialogs& dialogs, const QString& path) {
+void openThroughDialog(belvor::MainWindow& window, testsupport::ScriptedDialogs& dialogs,
+                       const QString& path) {
     dialogs.openAnswers = {path};
     window.commandButton(belvor::PlayerController::Open)->click();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "UserDialogs.h"
+#include "ScriptedDialogs.h"
+#include "StandIn.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -12,34 +15,30 @@ namespace belvor {
 class MainWindow;
 }
 
-// What the player tests share: dialogs answered by the test, and small
+// What the player tests share: the shown main window, and small
 // helpers that work the main window's controls as a person would.
 namespace playertest {
 
-class ScriptedDialogs : public belvor::UserDialogs {
+// What init() and cleanup() of a test of the shown main window do: fresh
+// program state, scripted dialogs, and a main window shown and exposed.
+class WindowFixture {
 public:
-    struct Message {
-        QString text;
-        Icon icon;
-    };
-    struct Input {
-        QString prompt;
-        QString title;
-        QString defaultText;
-    };
+    // Whether the watch's start-up tick is let pass before the test begins.
+    enum class FirstTick { Pending, Passed };
 
-    QStringList openAnswers;  // taken one per open dialog; none left = Cancel
-    QStringList inputAnswers; // taken one per input box; none left = Cancel
-    QList<Message> messages;
-    QList<Input> inputs;
-    int openDialogs = 0;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<belvor::MainWindow> window;
 
-    void message(QObject* owner, const QString& text, Icon icon) override;
-    Answer question(QObject* owner, const QString& text) override;
-    QString input(QObject* owner, const QString& prompt, const QString& title,
-                  const QString& defaultText) override;
-    QString openFile(QObject* owner) override;
-    QString folder(QObject* owner, const QString& title) override;
+    WindowFixture();
+    ~WindowFixture();
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
+    void setUp(FirstTick tick);
+    void tearDown();
+
+private:
+    std::optional<testsupport::StandIn<belvor::UserDialogs>> m_dialogsIn;
 };
 
 // The enabled flags of Command1(0..8), then "|" and Sder's: "000101011|1".
@@ -49,7 +48,8 @@ QString flags(const belvor::MainWindow& window);
 void typeInto(QLineEdit* box, const QString& text);
 
 // Chooses `path` in the open dialog through the open command.
-void openThroughDialog(belvor::MainWindow& window, ScriptedDialogs& dialogs, const QString& path);
+void openThroughDialog(belvor::MainWindow& window, testsupport::ScriptedDialogs& dialogs,
+                       const QString& path);
 
 // MPEG frames in a file, counted by ffprobe (the LAME/Xing tag frame excluded).
 int ffprobeFrames(const QString& path);

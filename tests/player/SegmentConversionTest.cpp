@@ -49,8 +49,7 @@ private:
     QString m_song; // 8 s, stereo, 44.1 kHz
     int m_frames = 0;
     std::vector<int16_t> m_reference;
-    playertest::ScriptedDialogs m_dialogs;
-    std::unique_ptr<MainWindow> m_window;
+    playertest::WindowFixture m_player;
 };
 
 void SegmentConversionTest::initTestCase() {
@@ -67,28 +66,21 @@ void SegmentConversionTest::initTestCase() {
 }
 
 void SegmentConversionTest::init() {
-    programState() = {};
-    m_dialogs = {};
-    userDialogs().setStandIn(&m_dialogs);
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY(!m_window->watchTimer()->isActive());
+    m_player.setUp(playertest::WindowFixture::FirstTick::Passed);
 }
 
 void SegmentConversionTest::cleanup() {
-    m_window.reset();
-    userDialogs().setStandIn(nullptr);
+    m_player.tearDown();
 }
 
 void SegmentConversionTest::openAndStop(const QString& path) {
-    playertest::openThroughDialog(*m_window, m_dialogs, path);
-    m_window->commandButton(PlayerController::Stop)->click();
+    playertest::openThroughDialog(*m_player.window, m_player.dialogs, path);
+    m_player.window->commandButton(PlayerController::Stop)->click();
 }
 
 void SegmentConversionTest::convert(const QString& answer) {
-    m_dialogs.inputAnswers = {answer};
-    m_window->commandButton(PlayerController::Convert)->click();
+    m_player.dialogs.inputAnswers = {answer};
+    m_player.window->commandButton(PlayerController::Convert)->click();
 }
 
 void SegmentConversionTest::convertSegment_data() {
@@ -127,29 +119,30 @@ void SegmentConversionTest::convertSegment() {
     QFETCH(qint32, stop);
     QFETCH(bool, watched);
     openAndStop(m_song);
-    typeInto(m_window->startFrameBox(), start);
+    typeInto(m_player.window->startFrameBox(), start);
     if (end != "-")
-        typeInto(m_window->endFrameBox(), end);
+        typeInto(m_player.window->endFrameBox(), end);
 
     const QString answer = m_dir.filePath(QString("cut %1").arg(QTest::currentDataTag()));
     convert(answer);
-    QCOMPARE(m_dialogs.inputs.size(), 1);
-    QCOMPARE(m_dialogs.inputs[0].prompt, QString("请输入目标文件路径（无须输入扩展名WAV）："));
-    QCOMPARE(m_dialogs.inputs[0].title, QString("请输入"));
-    QCOMPARE(m_dialogs.inputs[0].defaultText, m_dir.filePath("song"));
+    QCOMPARE(m_player.dialogs.inputs.size(), 1);
+    QCOMPARE(m_player.dialogs.inputs[0].prompt,
+             QString("请输入目标文件路径（无须输入扩展名WAV）："));
+    QCOMPARE(m_player.dialogs.inputs[0].title, QString("请输入"));
+    QCOMPARE(m_player.dialogs.inputs[0].defaultText, m_dir.filePath("song"));
     QCOMPARE(programState().TargetPath, answer);
-    QVERIFY(m_window->watchTimer()->isActive());
+    QVERIFY(m_player.window->watchTimer()->isActive());
 
     if (watched) {
         // The watch stops the decoder once the range is written.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 10000);
     } else {
         // Without an end frame the watch waits; the conversion runs to the
         // stream's end, whose last frame the decoder reports.
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->slider()->value(), m_frames - 1, 10000);
-        QVERIFY(m_window->watchTimer()->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(m_player.window->slider()->value(), m_frames - 1, 10000);
+        QVERIFY(m_player.window->watchTimer()->isActive());
     }
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_player.dialogs.messages.isEmpty());
     const testmedia::Wav wav = testmedia::readWav(answer + ".wav");
     QVERIFY(wav.valid);
     QCOMPARE(wav.channels, 2);
@@ -165,11 +158,11 @@ void SegmentConversionTest::convertSegment() {
 
 void SegmentConversionTest::answerGetsTheExtension() {
     openAndStop(m_song);
-    typeInto(m_window->startFrameBox(), "10");
-    typeInto(m_window->endFrameBox(), "20");
+    typeInto(m_player.window->startFrameBox(), "10");
+    typeInto(m_player.window->endFrameBox(), "20");
     const QString answer = m_dir.filePath("already.wav");
     convert(answer);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->watchTimer()->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 10000);
     QVERIFY(!QFile::exists(answer));
     QCOMPARE(testmedia::readWav(answer + ".wav").samples.size(), size_t(10 * 1152 * 2));
 }
@@ -212,28 +205,28 @@ void SegmentConversionTest::refusedTargets() {
         file.write(kept);
     }
     openAndStop(m_song);
-    const qint32 position = m_window->slider()->value();
+    const qint32 position = m_player.window->slider()->value();
 
     const QString target = answer.isEmpty() ? QString() : folder.filePath(answer);
     convert(target);
-    QCOMPARE(m_dialogs.inputs.size(), 1);
+    QCOMPARE(m_player.dialogs.inputs.size(), 1);
     QCOMPARE(programState().TargetPath, target);
     if (message.isEmpty()) {
-        QVERIFY(m_dialogs.messages.isEmpty());
+        QVERIFY(m_player.dialogs.messages.isEmpty());
     } else {
-        QCOMPARE(m_dialogs.messages.size(), 1);
-        const QString text = m_dialogs.messages[0].text;
+        QCOMPARE(m_player.dialogs.messages.size(), 1);
+        const QString text = m_player.dialogs.messages[0].text;
         const QString expected = message.arg(folder.path());
         if (warning) // the path, then the reason
             QVERIFY2(text.startsWith(expected) && text.size() > expected.size(), qPrintable(text));
         else
             QCOMPARE(text, expected);
-        QCOMPARE(m_dialogs.messages[0].icon,
+        QCOMPARE(m_player.dialogs.messages[0].icon,
                  warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::Information);
     }
     // Nothing started, nothing written.
-    QVERIFY(!m_window->watchTimer()->isActive());
-    QCOMPARE(m_window->slider()->value(), position);
+    QVERIFY(!m_player.window->watchTimer()->isActive());
+    QCOMPARE(m_player.window->slider()->value(), position);
     if (!existing.isEmpty()) {
         QFile file(folder.filePath(existing));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -249,12 +242,12 @@ void SegmentConversionTest::vanishedSource() {
     openAndStop(copy);
     QVERIFY(QFile::remove(copy));
     convert(m_dir.filePath("from-gone"));
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.startsWith("无法转换到 " + m_dir.filePath("from-gone.wav") +
-                                                   "："),
-             qPrintable(m_dialogs.messages[0].text));
+    QCOMPARE(m_player.dialogs.messages.size(), 1);
+    QVERIFY2(m_player.dialogs.messages[0].text.startsWith("无法转换到 " +
+                                                          m_dir.filePath("from-gone.wav") + "："),
+             qPrintable(m_player.dialogs.messages[0].text));
     QVERIFY(!QFile::exists(m_dir.filePath("from-gone.wav")));
-    QVERIFY(!m_window->watchTimer()->isActive());
+    QVERIFY(!m_player.window->watchTimer()->isActive());
 }
 
 QTEST_MAIN(SegmentConversionTest)

@@ -8,8 +8,9 @@
 #include "MakerInfo.h"
 #include "ProfileFile.h"
 #include "ProgramState.h"
-#include "UrlOpener.h"
-#include "UserDialogs.h"
+#include "RecordingOpener.h"
+#include "ScriptedDialogs.h"
+#include "StandIn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,20 +29,6 @@ using namespace belvor;
 
 namespace {
 
-struct FakeDialogs : UserDialogs {
-    QString folderAnswer;
-    QStringList asked; // titles of the folder browser
-    QStringList messages;
-    void message(QObject*, const QString& text, Icon) override { messages << text; }
-    Answer question(QObject*, const QString&) override { return Answer::No; }
-    QString input(QObject*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QObject*) override { return {}; }
-    QString folder(QObject*, const QString& title) override {
-        asked << title;
-        return folderAnswer;
-    }
-};
-
 struct FakeEntry : FileTypeEntry {
     QStringList calls;
     QString typeName() const override { return QStringLiteral("audio/mpeg"); }
@@ -50,11 +37,6 @@ struct FakeEntry : FileTypeEntry {
         return true;
     }
     void remove() override { calls << QStringLiteral("remove"); }
-};
-
-struct FakeOpener : UrlOpener {
-    QList<QUrl> opened;
-    void open(const QUrl& url) override { opened << url; }
 };
 
 // A box as the settings file counts it: 0 cleared, 1 ticked, 2 greyed.
@@ -73,9 +55,12 @@ class SeterTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    FakeDialogs m_dialogs;
+    testsupport::ScriptedDialogs m_dialogs;
     FakeEntry m_entry;
-    FakeOpener m_opener;
+    testsupport::RecordingOpener m_opener;
+    testsupport::StandIn<UserDialogs> m_dialogsIn{userDialogs(), m_dialogs};
+    testsupport::StandIn<FileTypeEntry> m_entryIn{fileTypeEntry(), m_entry};
+    testsupport::StandIn<UrlOpener> m_openerIn{urlOpener(), m_opener};
     QPointer<Seter> m_seter;
 
     QString iniPath() const { return m_dir.filePath(QStringLiteral("Bvr.ini")); }
@@ -110,9 +95,6 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
-        userDialogs().setStandIn(&m_dialogs);
-        fileTypeEntry().setStandIn(&m_entry);
-        urlOpener().setStandIn(&m_opener);
     }
 
     void init() {
@@ -249,7 +231,7 @@ private slots:
         QTEST(iniBytes(), "written");
         QTEST(int(programState().JumpFrames), "jumpAfter");
         QTEST(int(programState().NoTipsAtStart), "noTipsAfter");
-        QCOMPARE(m_dialogs.messages, QStringList{});
+        QCOMPARE(m_dialogs.messageTexts(), QStringList{});
     }
 
     void cancelStoresNothing_data() {
@@ -303,9 +285,9 @@ private slots:
         QFETCH(QString, answer);
         open(QByteArray("[Setting]\r\nCtoMenu=/before\r\n"), 0, 0);
         QCOMPARE(child<QLineEdit>("Text1")->text(), QStringLiteral("/before"));
-        m_dialogs.folderAnswer = answer;
+        m_dialogs.folderAnswers = {answer};
         QTest::mouseClick(child<QPushButton>("Command3"), Qt::LeftButton);
-        QCOMPARE(m_dialogs.asked, QStringList{QStringLiteral("选择驱动器或文件夹: ")});
+        QCOMPARE(m_dialogs.folderTitles, QStringList{QStringLiteral("选择驱动器或文件夹: ")});
         QCOMPARE(child<QLineEdit>("Text1")->text(), answer);
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
         QTRY_VERIFY(!m_seter);
@@ -326,7 +308,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
         QTRY_VERIFY(!m_seter);
         QCOMPARE(m_dialogs.messages.size(), 1);
-        const QString message = m_dialogs.messages.first();
+        const QString message = m_dialogs.messages.first().text;
         QVERIFY2(message.contains(blocker.fileName() + QStringLiteral("/Bvr.ini")),
                  qPrintable(message));
         QVERIFY2(message.section(QStringLiteral("”："), 1).size() > 0, qPrintable(message));

@@ -107,7 +107,7 @@ private slots:
         SiteListEditor editor(m_path, nullptr);
         editor.select(1);
         QVERIFY(editor.entryCommandsEnabled());
-        m_fakes->dialogs.questionAnswer = yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No;
+        m_fakes->dialogs.defaultAnswer = yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No;
         editor.removeSelected();
 
         QCOMPARE(m_fakes->dialogs.questions,
@@ -319,7 +319,7 @@ private slots:
         QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, beta);
         QCOMPARE(m_fakes->opener.opened, QList<QUrl>{QUrl("http://www.beta.example")});
 
-        m_fakes->dialogs.questionAnswer = UserDialogs::Answer::Yes;
+        m_fakes->dialogs.defaultAnswer = UserDialogs::Answer::Yes;
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(names->count(), 2);
         QCOMPARE(addresses->item(1)->text(), QStringLiteral("ftp://gamma.example/"));
