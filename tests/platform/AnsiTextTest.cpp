@@ -5,7 +5,7 @@
 
 using namespace belvor;
 
-class TestAnsiText : public QObject {
+class AnsiTextTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void unencodableCharacters();
 };
 
-void TestAnsiText::decode_data() {
+void AnsiTextTest::decode_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("utf8");
@@ -42,7 +42,7 @@ void TestAnsiText::decode_data() {
     QTest::newRow("empty") << QByteArray() << QString() << false;
 }
 
-void TestAnsiText::decode() {
+void AnsiTextTest::decode() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(bool, utf8);
@@ -52,7 +52,7 @@ void TestAnsiText::decode() {
     QCOMPARE(isUtf8Text(bytes), utf8);
 }
 
-void TestAnsiText::roundTrip_data() {
+void AnsiTextTest::roundTrip_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("settings line") << QStringLiteral("CtoMenu=/home/用户/音乐");
     QTest::newRow("message") << QStringLiteral(
@@ -61,7 +61,7 @@ void TestAnsiText::roundTrip_data() {
     QTest::newRow("full-width and symbols") << QStringLiteral("ＡＢＣ　①№€");
 }
 
-void TestAnsiText::roundTrip() {
+void AnsiTextTest::roundTrip() {
     QFETCH(QString, text);
     for (const bool utf8 : {false, true}) {
         const QByteArray bytes = encodeAnsiText(text, utf8);
@@ -74,7 +74,7 @@ void TestAnsiText::roundTrip() {
 
 // The GBK bytes must be those of the system's converter, so files move
 // between the old program and this one unchanged.
-void TestAnsiText::agreesWithIconvTool() {
+void AnsiTextTest::agreesWithIconvTool() {
     const QString text = QStringLiteral("选择驱动器或文件夹: 不显示提示信息窗口");
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", "CP936"});
@@ -86,12 +86,12 @@ void TestAnsiText::agreesWithIconvTool() {
     QCOMPARE(encodeAnsiText(text, false), iconv.readAllStandardOutput());
 }
 
-void TestAnsiText::unencodableCharacters() {
+void AnsiTextTest::unencodableCharacters() {
     const QString text = QStringLiteral("a😀b한c");
     QVERIFY(!gbkHolds(text));
     QCOMPARE(encodeAnsiText(text, false), QByteArray("a?b?c"));
     QCOMPARE(decodeAnsiBytes(encodeAnsiText(text, true), true), text);
 }
 
-QTEST_GUILESS_MAIN(TestAnsiText)
-#include "tst_ansitext.moc"
+QTEST_GUILESS_MAIN(AnsiTextTest)
+#include "AnsiTextTest.moc"

@@ -1,5 +1,5 @@
-#include "ListFiles.h"
 #include "SiteList.h"
+#include "ListFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,7 +77,7 @@ private slots:
         list.GetList();
         QCOMPARE(namesOf(list), names);
         QCOMPARE(addressesOf(list), addresses);
-        QCOMPARE(readFile(m_path), bytes);  // reading never writes
+        QCOMPARE(readFile(m_path), bytes); // reading never writes
     }
 
     // Beyond 32768 lines nothing is cut off, so a save keeps every entry.
@@ -218,4 +218,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(SiteListTest)
-#include "tst_sitelist.moc"
+#include "SiteListTest.moc"

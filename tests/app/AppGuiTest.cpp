@@ -54,7 +54,7 @@ QString dpiSeenWith(const QByteArray& fontDpi) {
 
 } // namespace
 
-class TestAppGui : public QObject {
+class AppGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -73,26 +73,26 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestAppGui::initTestCase() {
+void AppGuiTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     QApplication::setApplicationDisplayName(QStringLiteral("Belvor"));
 }
 
-void TestAppGui::largeFontDisplayFromEnvironment_data() {
+void AppGuiTest::largeFontDisplayFromEnvironment_data() {
     QTest::addColumn<QByteArray>("fontDpi");
     QTest::addColumn<QString>("seen");
     QTest::newRow("normal fonts") << QByteArray("96") << "96 normal";
     QTest::newRow("large fonts") << QByteArray("120") << "120 large";
 }
 
-void TestAppGui::largeFontDisplayFromEnvironment() {
+void AppGuiTest::largeFontDisplayFromEnvironment() {
     QFETCH(QByteArray, fontDpi);
     QFETCH(QString, seen);
     QCOMPARE(dpiSeenWith(fontDpi), seen);
 }
 
-void TestAppGui::message() {
+void AppGuiTest::message() {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     answerNextDialog([&](QWidget* dialog) {
@@ -110,7 +110,7 @@ void TestAppGui::message() {
     QCOMPARE(icon, QMessageBox::Warning);
 }
 
-void TestAppGui::question() {
+void AppGuiTest::question() {
     for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
         answerNextDialog([button](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -125,7 +125,7 @@ void TestAppGui::question() {
     }
 }
 
-void TestAppGui::input_data() {
+void AppGuiTest::input_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("expectedTitle");
@@ -138,7 +138,7 @@ void TestAppGui::input_data() {
         << QString() << false << QStringLiteral("Belvor") << QString();
 }
 
-void TestAppGui::input() {
+void AppGuiTest::input() {
     QFETCH(QString, title);
     QFETCH(bool, accept);
     QFETCH(QString, expectedTitle);
@@ -160,7 +160,7 @@ void TestAppGui::input() {
 
 // The filter must take MP3 and MP2 files in any letter case, even where a
 // desktop's file chooser matches patterns with regard to case.
-void TestAppGui::openFile() {
+void AppGuiTest::openFile() {
     const QString loud = m_dir.filePath(QStringLiteral("LOUD.MP3"));
     QString title;
     QStringList filters;
@@ -195,12 +195,12 @@ void TestAppGui::openFile() {
         QVERIFY2(!matches(QString::fromLatin1(name)), name);
 }
 
-void TestAppGui::openFileCancelled() {
+void AppGuiTest::openFileCancelled() {
     answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
 }
 
-void TestAppGui::folder() {
+void AppGuiTest::folder() {
     QString title;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    TestAppGui test;
+    AppGuiTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_appgui.moc"
+#include "AppGuiTest.moc"

@@ -1,9 +1,9 @@
+#include "Startup.h"
 #include "AnsiText.h"
 #include "EndProgram.h"
 #include "ReadIni.h"
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
-#include "Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-class TestStartup : public QObject {
+class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,7 +64,7 @@ private:
     std::optional<testsupport::StandIn<UserDialogs>> m_dialogsIn;
 };
 
-void TestStartup::initTestCase() {
+void StartupTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("program")));
@@ -76,19 +76,19 @@ void TestStartup::initTestCase() {
     QVERIFY(QDir::setCurrent(m_dir.path()));
 }
 
-void TestStartup::init() {
+void StartupTest::init() {
     m_recorder.calls.clear();
     m_dialogsIn.emplace(userDialogs(), m_recorder);
     setEndProgramHandler([this] { m_recorder.calls << "end"; });
     QFile::remove(m_dir.filePath(QStringLiteral("program/Bvr.ini")));
 }
 
-void TestStartup::cleanup() {
+void StartupTest::cleanup() {
     m_dialogsIn.reset();
     setEndProgramHandler({});
 }
 
-void TestStartup::settings_data() {
+void StartupTest::settings_data() {
     QTest::addColumn<QByteArray>("ini"); // empty: no Bvr.ini
     QTest::addColumn<QString>("outputDir");
     QTest::addColumn<int>("jump");
@@ -117,7 +117,7 @@ void TestStartup::settings_data() {
         << QByteArray("[setting]\r\nctomenu = \" /my music \"\r\n") << " /my music " << 0 << 0;
 }
 
-void TestStartup::settings() {
+void StartupTest::settings() {
     QFETCH(QByteArray, ini);
     QFETCH(QString, outputDir);
     QFETCH(int, jump);
@@ -142,7 +142,7 @@ void TestStartup::settings() {
     QCOMPARE(state.IniBufferSize, 256);
 }
 
-void TestStartup::readIniCutsAt255Bytes() {
+void StartupTest::readIniCutsAt255Bytes() {
     ProgramState state;
     state.IniPath = programFolder() + QStringLiteral("/Bvr.ini");
     state.JumpFrames = 5;
@@ -163,7 +163,7 @@ void TestStartup::readIniCutsAt255Bytes() {
     QCOMPARE(state.IniBuffer, QString()); // the default " ", its blank dropped
 }
 
-void TestStartup::windowChoice_data() {
+void StartupTest::windowChoice_data() {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<bool>("conversion");
     QTest::newRow("existing file") << m_dir.filePath(QStringLiteral("My Song.mp3")) << true;
@@ -176,13 +176,13 @@ void TestStartup::windowChoice_data() {
     QTest::newRow("device") << "/dev/null" << false;
 }
 
-void TestStartup::windowChoice() {
+void StartupTest::windowChoice() {
     QFETCH(QString, argument);
     QFETCH(bool, conversion);
     QCOMPARE(opensConversionWindow(argument), conversion);
 }
 
-void TestStartup::largeFonts_data() {
+void StartupTest::largeFonts_data() {
     QTest::addColumn<qreal>("dpi");
     QTest::addColumn<bool>("large");
     QTest::newRow("normal 96") << qreal(96) << false;
@@ -192,13 +192,13 @@ void TestStartup::largeFonts_data() {
     QTest::newRow("near 96") << qreal(96.001) << false;
 }
 
-void TestStartup::largeFonts() {
+void StartupTest::largeFonts() {
     QFETCH(qreal, dpi);
     QFETCH(bool, large);
     QCOMPARE(largeFontDisplay(dpi), large);
 }
 
-void TestStartup::sequence_data() {
+void StartupTest::sequence_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("commandArg");
@@ -221,7 +221,7 @@ void TestStartup::sequence_data() {
         << QByteArray() << QStringList{"a"} << "a" << mainAndTips;
 }
 
-void TestStartup::sequence() {
+void StartupTest::sequence() {
     QFETCH(QByteArray, ini);
     QFETCH(QStringList, arguments);
     QFETCH(QString, commandArg);
@@ -239,7 +239,7 @@ void TestStartup::sequence() {
 
 // Also with a file argument: the message and the end come first, and
 // nothing else runs.
-void TestStartup::largeFontsEndBeforeAnythingElse() {
+void StartupTest::largeFontsEndBeforeAnythingElse() {
     ProgramState state;
     const QString song = m_dir.filePath(QStringLiteral("My Song.mp3"));
     QVERIFY(!runStartup({programFolder(), {song}, 120}, m_recorder, state));
@@ -249,7 +249,7 @@ void TestStartup::largeFontsEndBeforeAnythingElse() {
     QVERIFY(state.CommandArg.isEmpty());
 }
 
-void TestStartup::rootProgramFolder() {
+void StartupTest::rootProgramFolder() {
     ProgramState state;
     QVERIFY(
         runStartup({QStringLiteral("/"), {QStringLiteral("/dev/null")}, 96}, m_recorder, state));
@@ -259,5 +259,5 @@ void TestStartup::rootProgramFolder() {
     QVERIFY(m_recorder.calls.contains("main"));
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
-#include "tst_startup.moc"
+QTEST_GUILESS_MAIN(StartupTest)
+#include "StartupTest.moc"

@@ -7,7 +7,7 @@
 
 using namespace belvor;
 
-class TestNumericReading : public QObject {
+class NumericReadingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void independentOfLocale();
 };
 
-void TestNumericReading::reading_data() {
+void NumericReadingTest::reading_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("inRange");
     QTest::addColumn<int>("number");
@@ -55,7 +55,7 @@ void TestNumericReading::reading_data() {
     QTest::newRow("long digit run") << QString(400, u'9') << false << 0;
 }
 
-void TestNumericReading::reading() {
+void NumericReadingTest::reading() {
     QFETCH(QString, text);
     QFETCH(bool, inRange);
     QFETCH(int, number);
@@ -66,7 +66,7 @@ void TestNumericReading::reading() {
 }
 
 // A user's locale with a decimal comma must not change how files read.
-void TestNumericReading::independentOfLocale() {
+void NumericReadingTest::independentOfLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     std::setlocale(LC_ALL, "de_DE.UTF-8"); // where installed
     QCOMPARE(numericReading(QStringLiteral("13.5")), std::optional<qint32>(14));
@@ -76,5 +76,5 @@ void TestNumericReading::independentOfLocale() {
     QLocale::setDefault(QLocale::c());
 }
 
-QTEST_GUILESS_MAIN(TestNumericReading)
-#include "tst_numericreading.moc"
+QTEST_GUILESS_MAIN(NumericReadingTest)
+#include "NumericReadingTest.moc"

@@ -4,7 +4,7 @@
 
 using namespace belvor;
 
-class TestCommandLine : public QObject {
+class CommandLineTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void rebuiltLine();
 };
 
-void TestCommandLine::appDir_data() {
+void CommandLineTest::appDir_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("appDir");
     QTest::newRow("folder") << "/opt/belvor"
@@ -27,13 +27,13 @@ void TestCommandLine::appDir_data() {
         << QStringLiteral("/home/用户/工具") << QStringLiteral("/home/用户/工具/");
 }
 
-void TestCommandLine::appDir() {
+void CommandLineTest::appDir() {
     QFETCH(QString, folder);
     QFETCH(QString, appDir);
     QCOMPARE(appDirFor(folder), appDir);
 }
 
-void TestCommandLine::argumentCut_data() {
+void CommandLineTest::argumentCut_data() {
     QTest::addColumn<QString>("appDir");
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("argument");
@@ -78,14 +78,14 @@ void TestCommandLine::argumentCut_data() {
                                   << QStringLiteral("/音乐/歌.mp3");
 }
 
-void TestCommandLine::argumentCut() {
+void CommandLineTest::argumentCut() {
     QFETCH(QString, appDir);
     QFETCH(QString, commandLine);
     QFETCH(QString, argument);
     QCOMPARE(commandArgument(commandLine, appDir), argument);
 }
 
-void TestCommandLine::rebuiltLine_data() {
+void CommandLineTest::rebuiltLine_data() {
     QTest::addColumn<QString>("appDir");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("line");
@@ -108,7 +108,7 @@ void TestCommandLine::rebuiltLine_data() {
         << "\"q\".mp3";
 }
 
-void TestCommandLine::rebuiltLine() {
+void CommandLineTest::rebuiltLine() {
     QFETCH(QString, appDir);
     QFETCH(QStringList, arguments);
     QFETCH(QString, line);
@@ -117,5 +117,5 @@ void TestCommandLine::rebuiltLine() {
     QCOMPARE(commandArgument(line, appDir), argument);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
-#include "tst_commandline.moc"
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"

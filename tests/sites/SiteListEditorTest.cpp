@@ -1,9 +1,9 @@
+#include "SiteListEditor.h"
 #include "LinkWindow.h"
 #include "ListFiles.h"
 #include "MouseEvents.h"
 #include "ProgramState.h"
 #include "SiteFakes.h"
-#include "SiteListEditor.h"
 #include "Tips.h"
 
 #include <QListWidget>
@@ -365,4 +365,4 @@ private:
 };
 
 QTEST_MAIN(SiteListEditorTest)
-#include "tst_sitelisteditor.moc"
+#include "SiteListEditorTest.moc"

@@ -1,5 +1,5 @@
-#include "AnsiText.h"
 #include "ProfileFile.h"
+#include "AnsiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@ QByteArray gbk(const QString& text) {
 
 } // namespace
 
-class TestProfileFile : public QObject {
+class ProfileFileTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -41,25 +41,25 @@ private:
     QString m_path;
 };
 
-void TestProfileFile::init() {
+void ProfileFileTest::init() {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("Bvr.ini"));
     QFile::remove(m_path);
 }
 
-QString TestProfileFile::writeFixture(const QByteArray& bytes) {
+QString ProfileFileTest::writeFixture(const QByteArray& bytes) {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return m_path;
 }
 
-QByteArray TestProfileFile::contents() {
+QByteArray ProfileFileTest::contents() {
     QFile file(m_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void TestProfileFile::read_data() {
+void ProfileFileTest::read_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
@@ -150,7 +150,7 @@ void TestProfileFile::read_data() {
         << "/音";
 }
 
-void TestProfileFile::read() {
+void ProfileFileTest::read() {
     QFETCH(QByteArray, file);
     QFETCH(QString, section);
     QFETCH(QString, key);
@@ -159,7 +159,7 @@ void TestProfileFile::read() {
     QCOMPARE(profile::readString(m_path, section, key, QStringLiteral("default")), expected);
 }
 
-void TestProfileFile::readMissingFile() {
+void ProfileFileTest::readMissingFile() {
     QVERIFY(!QFile::exists(m_path));
     QCOMPARE(profile::readString(m_path, "Setting", "Jump", "7"), QStringLiteral("7"));
     // As on Windows, trailing blanks of the default are dropped.
@@ -168,7 +168,7 @@ void TestProfileFile::readMissingFile() {
     QVERIFY(!QFile::exists(m_path));
 }
 
-void TestProfileFile::readCutToBufferSize_data() {
+void ProfileFileTest::readCutToBufferSize_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("expected");
 
@@ -185,14 +185,14 @@ void TestProfileFile::readCutToBufferSize_data() {
     QTest::newRow("default is cut too") << QByteArray("") << QString(255, u'd');
 }
 
-void TestProfileFile::readCutToBufferSize() {
+void ProfileFileTest::readCutToBufferSize() {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
     QVERIFY(!writeFixture(file).isEmpty());
     QCOMPARE(profile::readString(m_path, "S", "K", QString(300, u'd'), 255), expected);
 }
 
-void TestProfileFile::write_data() {
+void ProfileFileTest::write_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
@@ -260,7 +260,7 @@ void TestProfileFile::write_data() {
         << "CtoMenu" << QStringLiteral("😀") << QByteArray();
 }
 
-void TestProfileFile::write() {
+void ProfileFileTest::write() {
     QFETCH(QByteArray, before);
     QFETCH(QString, section);
     QFETCH(QString, key);
@@ -282,14 +282,14 @@ void TestProfileFile::write() {
 
 // The settings dialog writes its four keys in a row; each reads back, in any
 // letter case, whatever the file held before.
-void TestProfileFile::writeThenRead_data() {
+void ProfileFileTest::writeThenRead_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("gbk file") << gbk(QStringLiteral("[其他]\r\n名=值\r\n"));
     QTest::newRow("utf8 file") << QStringLiteral("[其他]\r\n名=值\r\n").toUtf8();
 }
 
-void TestProfileFile::writeThenRead() {
+void ProfileFileTest::writeThenRead() {
     QFETCH(QByteArray, before);
     if (!before.isEmpty())
         QVERIFY(!writeFixture(before).isEmpty());
@@ -308,7 +308,7 @@ void TestProfileFile::writeThenRead() {
     QCOMPARE(isUtf8Text(contents()), isUtf8Text(before));
 }
 
-void TestProfileFile::writeFailures_data() {
+void ProfileFileTest::writeFailures_data() {
     QTest::addColumn<QString>("where"); // relative to the test folder
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -330,7 +330,7 @@ void TestProfileFile::writeFailures_data() {
                                << "1";
 }
 
-void TestProfileFile::writeFailures() {
+void ProfileFileTest::writeFailures() {
     QFETCH(QString, where);
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -347,5 +347,5 @@ void TestProfileFile::writeFailures() {
     QCOMPARE(contents(), before);
 }
 
-QTEST_GUILESS_MAIN(TestProfileFile)
-#include "tst_profilefile.moc"
+QTEST_GUILESS_MAIN(ProfileFileTest)
+#include "ProfileFileTest.moc"

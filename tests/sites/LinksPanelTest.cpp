@@ -184,4 +184,4 @@ private:
 };
 
 QTEST_MAIN(LinksPanelTest)
-#include "tst_linkspanel.moc"
+#include "LinksPanelTest.moc"

@@ -14,7 +14,7 @@ public:
 
 } // namespace
 
-class TestUrlOpener : public QObject {
+class UrlOpenerTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,7 +23,7 @@ private slots:
     void openGoesThroughTheSlot();
 };
 
-void TestUrlOpener::openable_data() {
+void UrlOpenerTest::openable_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("expected"); // empty: refused
 
@@ -80,7 +80,7 @@ void TestUrlOpener::openable_data() {
                                  << "";
 }
 
-void TestUrlOpener::openable() {
+void UrlOpenerTest::openable() {
     QFETCH(QString, address);
     QFETCH(QString, expected);
     const QUrl url = openableAddress(address);
@@ -92,7 +92,7 @@ void TestUrlOpener::openable() {
     QCOMPARE(url.toString(), expected);
 }
 
-void TestUrlOpener::openGoesThroughTheSlot() {
+void UrlOpenerTest::openGoesThroughTheSlot() {
     RecordingOpener opener;
     urlOpener().setStandIn(&opener);
     QVERIFY(openAddress(QStringLiteral("www.example.com")));
@@ -103,5 +103,5 @@ void TestUrlOpener::openGoesThroughTheSlot() {
              (QList<QUrl>{QUrl("http://www.example.com"), QUrl("mailto:a@example.com")}));
 }
 
-QTEST_GUILESS_MAIN(TestUrlOpener)
-#include "tst_urlopener.moc"
+QTEST_GUILESS_MAIN(UrlOpenerTest)
+#include "UrlOpenerTest.moc"
