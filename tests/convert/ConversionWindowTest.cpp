@@ -2,6 +2,7 @@
 
 #include "EndProgram.h"
 #include "MakerInfo.h"
+#include "Pointer.h"
 #include "ProgramState.h"
 #include "RecordingOpener.h"
 #include "ScriptedDialogs.h"
@@ -327,10 +328,8 @@ private slots:
 
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
         QCOMPARE(dragState().Dragging, 1);
-        QMouseEvent move(QEvent::MouseMove, QPointF(230, 98),
-                         m_window->mapToGlobal(QPointF(230, 98)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(m_window.get(), &move);
+        pointer::sendTo(m_window.get(), QEvent::MouseMove, QPointF(230, 98), Qt::NoButton,
+                        Qt::LeftButton);
         QCOMPARE(m_window->pos(), start + QPoint(30, -10));
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(200, 108));
         QCOMPARE(dragState().Dragging, 0);

@@ -1,6 +1,6 @@
 #include "LinksPanel.h"
 #include "MakerInfo.h"
-#include "MouseEvents.h"
+#include "Pointer.h"
 #include "SiteFakes.h"
 #include "SoftupWindow.h"
 #include "Tips.h"
@@ -127,9 +127,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* dot = window->findChild<QWidget*>(QStringLiteral("Dian"));
 
-        mouse::move(label(window, 2), QPoint(2, 2));
+        pointer::direct::move(label(window, 2), QPoint(2, 2));
         QCOMPARE(belvor::tipText(), QStringLiteral("访问") + LinksPanel::toolTip(2));
-        mouse::move(label(window, 0), QPoint(2, 2));
+        pointer::direct::move(label(window, 0), QPoint(2, 2));
         QVERIFY(label(window, 2)->font().underline());
         QVERIFY(label(window, 0)->font().underline());
         QVERIFY(dot->isVisible());
@@ -138,7 +138,7 @@ private slots:
         // Over the dot is over the background: highlight gone, tip kept.
         belvor::writeTip(QStringLiteral("kept"));
         QCOMPARE(window->childAt(dot->geometry().center()), nullptr);
-        mouse::move(window, dot->geometry().center());
+        pointer::direct::move(window, dot->geometry().center());
         QVERIFY(!label(window, 2)->font().underline());
         QVERIFY(!label(window, 0)->font().underline());
         QVERIFY(dot->isHidden());
@@ -148,7 +148,7 @@ private slots:
         // click opens once.
         QTest::mouseClick(label(window, 2), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseClick(label(window, 4), Qt::LeftButton, {}, QPoint(2, 2));
-        mouse::doubleClick(label(window, 1), QPoint(2, 2));
+        pointer::direct::doubleClick(label(window, 1), QPoint(2, 2));
         QCOMPARE(m_fakes->opener.opened,
                  (QList<QUrl>{QUrl(LinksPanel::address(2)), QUrl(LinksPanel::address(4)),
                               QUrl(LinksPanel::address(1))}));
@@ -156,9 +156,9 @@ private slots:
 
         // The background drags the panel; a name does not.
         const QPoint before = window->pos();
-        mouse::drag(label(window, 3), QPoint(2, 2), QPoint(30, 40));
+        pointer::direct::drag(label(window, 3), QPoint(2, 2), QPoint(30, 40));
         QCOMPARE(window->pos(), before);
-        mouse::drag(window, QPoint(60, 200), QPoint(75, 190));
+        pointer::direct::drag(window, QPoint(60, 200), QPoint(75, 190));
         QCOMPARE(window->pos(), before + QPoint(15, -10));
         QCOMPARE(belvor::dragState().Dragging, 0);
 

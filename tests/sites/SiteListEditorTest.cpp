@@ -1,7 +1,7 @@
 #include "SiteListEditor.h"
 #include "LinkWindow.h"
 #include "ListFiles.h"
-#include "MouseEvents.h"
+#include "Pointer.h"
 #include "ProgramState.h"
 #include "SiteFakes.h"
 #include "Tips.h"
@@ -302,18 +302,20 @@ private slots:
         QCOMPARE(addresses->item(2)->text(), QStringLiteral("ftp://gamma.example/"));
 
         belvor::writeTip(QStringLiteral("before"));
-        mouse::move(names->viewport(), QPoint(5, 5)); // nothing selected: tip unchanged
+        pointer::direct::move(names->viewport(), QPoint(5, 5)); // nothing selected: tip unchanged
         QCOMPARE(belvor::tipText(), QStringLiteral("before"));
 
         const QPoint beta = names->visualItemRect(names->item(1)).center();
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, beta);
         QVERIFY(remove->isEnabled());
         QCOMPARE(names->toolTip(), QStringLiteral("www.beta.example"));
-        mouse::move(names->viewport(), QPoint(5, 5)); // over Alpha: the selected entry's text
+        // Over Alpha: the selected entry's text.
+        pointer::direct::move(names->viewport(), QPoint(5, 5));
         QCOMPARE(belvor::tipText(), QStringLiteral("Beta ： www.beta.example"));
-        mouse::move(window->findChild<QWidget*>(QStringLiteral("Command4")), QPoint(3, 3));
+        QWidget* notes = window->findChild<QWidget*>(QStringLiteral("Command4"));
+        pointer::direct::move(notes, QPoint(3, 3));
         QCOMPARE(belvor::tipText(), SiteListEditor::NotesText);
-        mouse::move(remove, QPoint(3, 3));
+        pointer::direct::move(remove, QPoint(3, 3));
         QCOMPARE(belvor::tipText(), QStringLiteral("删除站点"));
 
         QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, beta);
@@ -333,7 +335,7 @@ private slots:
 
         // The background drags the window.
         const QPoint before = window->pos();
-        mouse::drag(window, QPoint(60, 10), QPoint(40, 25));
+        pointer::direct::drag(window, QPoint(60, 10), QPoint(40, 25));
         QCOMPARE(window->pos(), before + QPoint(-20, 15));
 
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Label1")), Qt::LeftButton);

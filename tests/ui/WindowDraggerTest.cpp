@@ -1,7 +1,7 @@
 #include "WindowDragger.h"
+#include "Pointer.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QtTest>
 
 #include <memory>
@@ -11,22 +11,16 @@ using belvor::makeDragSurface;
 
 namespace {
 
-// Delivers a mouse event at a position in the surface's own (fractional)
-// pixel coordinates, as the window system would.
-void sendMouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-    QMouseEvent e(type, pos, target->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-}
-
+// Mouse events at positions in the surface's own (fractional) pixel
+// coordinates.
 void press(QWidget* w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
-    sendMouse(w, QEvent::MouseButtonPress, pos, b, b);
+    pointer::sendTo(w, QEvent::MouseButtonPress, pos, b, b);
 }
 void moveTo(QWidget* w, QPointF pos, Qt::MouseButtons held = Qt::LeftButton) {
-    sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
+    pointer::sendTo(w, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
 void release(QWidget* w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
-    sendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+    pointer::sendTo(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
 }
 
 } // namespace
