@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The list file on disk, written and read as bytes. GBK bytes come from the
@@ -30,6 +31,12 @@ inline QByteArray crlfLines(const QList<QByteArray>& values) {
         out += v + "\r\n";
     return out;
 }
+
+// A fresh folder for one test, and the list file's place in it.
+struct ListFolder {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("NetMp3.list"));
+};
 
 [[nodiscard]] inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

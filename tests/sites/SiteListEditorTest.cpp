@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -37,9 +36,8 @@ class SiteListEditorTest : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        m_path = m_dir->filePath(QStringLiteral("NetMp3.list"));
+        m_list.emplace();
+        QVERIFY(m_list->dir.isValid());
         m_fakes = std::make_unique<StandIns>();
     }
     void cleanup() { m_fakes.reset(); }
@@ -57,8 +55,8 @@ private slots:
         QFETCH(QStringList, answers);
         QFETCH(int, questionsAsked);
         QFETCH(bool, added);
-        QVERIFY(writeFile(m_path, ThreeSites));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, ThreeSites));
+        SiteListEditor editor(m_list->path, nullptr);
         editor.select(1);
         m_fakes->dialogs.inputAnswers = answers;
         editor.add();
@@ -77,20 +75,21 @@ private slots:
 
         if (!added) {
             QCOMPARE(editor.sites().count(), 3);
-            QCOMPARE(readFile(m_path), ThreeSites);
+            QCOMPARE(readFile(m_list->path), ThreeSites);
             return;
         }
         QCOMPARE(editor.sites().count(), 4);
         QCOMPARE(editor.sites().name(3), answers[0]);
         QCOMPARE(editor.sites().address(3), answers[1]);
-        QCOMPARE(readFile(m_path), ThreeSites + crlfLines({gbk(answers[0]), gbk(answers[1])}));
+        QCOMPARE(readFile(m_list->path),
+                 ThreeSites + crlfLines({gbk(answers[0]), gbk(answers[1])}));
     }
 
     void cancelledAddWritesNoFile() {
-        SiteListEditor editor(m_path, nullptr);
+        SiteListEditor editor(m_list->path, nullptr);
         editor.add();
         QCOMPARE(m_fakes->dialogs.inputs.size(), 1);
-        QVERIFY(!QFileInfo::exists(m_path));
+        QVERIFY(!QFileInfo::exists(m_list->path));
     }
 
     void deleteAsksAndRewritesEitherWay_data() {
@@ -103,8 +102,8 @@ private slots:
         // LF line ends: the rewrite after either answer shows as CR LF.
         QByteArray lfFile = ThreeSites;
         lfFile.replace("\r\n", "\n");
-        QVERIFY(writeFile(m_path, lfFile));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, lfFile));
+        SiteListEditor editor(m_list->path, nullptr);
         editor.select(1);
         QVERIFY(editor.entryCommandsEnabled());
         m_fakes->dialogs.defaultAnswer = yes ? UserDialogs::Answer::Yes : UserDialogs::Answer::No;
@@ -115,17 +114,17 @@ private slots:
         QVERIFY(!editor.entryCommandsEnabled());
         if (yes) {
             QCOMPARE(editor.selected(), -1);
-            QCOMPARE(readFile(m_path), crlfLines({"Alpha", "http://alpha.example/", "Gamma",
-                                                  "ftp://gamma.example/"}));
+            QCOMPARE(readFile(m_list->path), crlfLines({"Alpha", "http://alpha.example/", "Gamma",
+                                                        "ftp://gamma.example/"}));
         } else {
             QCOMPARE(editor.selected(), 1); // still selected, buttons off
-            QCOMPARE(readFile(m_path), ThreeSites);
+            QCOMPARE(readFile(m_list->path), ThreeSites);
         }
     }
 
     void deleteWithoutSelectionDoesNothing() {
-        QVERIFY(writeFile(m_path, ThreeSites));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, ThreeSites));
+        SiteListEditor editor(m_list->path, nullptr);
         editor.removeSelected();
         QVERIFY(m_fakes->dialogs.questions.isEmpty());
         QCOMPARE(editor.sites().count(), 3);
@@ -153,8 +152,8 @@ private slots:
         QFETCH(QString, address);
         QByteArray lfFile = ThreeSites;
         lfFile.replace("\r\n", "\n");
-        QVERIFY(writeFile(m_path, lfFile));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, lfFile));
+        SiteListEditor editor(m_list->path, nullptr);
         editor.select(1);
         m_fakes->dialogs.inputAnswers = answers;
         editor.modifySelected();
@@ -170,16 +169,16 @@ private slots:
         QVERIFY(editor.entryCommandsEnabled());
 
         // What the next opening of the window reads.
-        SiteListEditor reopened(m_path, nullptr);
+        SiteListEditor reopened(m_list->path, nullptr);
         QCOMPARE(reopened.sites().name(1), name);
         QCOMPARE(reopened.sites().address(1), address);
         if (answers == QStringList{"", ""})
-            QCOMPARE(readFile(m_path), lfFile); // nothing changed, nothing written
+            QCOMPARE(readFile(m_list->path), lfFile); // nothing changed, nothing written
     }
 
     void selectShowsTheAddress() {
-        QVERIFY(writeFile(m_path, crlfLines({"Alpha", "alpha.example", "Lone"})));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, crlfLines({"Alpha", "alpha.example", "Lone"})));
+        SiteListEditor editor(m_list->path, nullptr);
         QCOMPARE(editor.listTip(), std::nullopt);
         QVERIFY(!editor.entryCommandsEnabled());
         editor.select(0);
@@ -218,8 +217,8 @@ private slots:
     void opensOnlyWebAndMailAddresses() {
         QFETCH(QString, address);
         QFETCH(QString, opened);
-        QVERIFY(writeFile(m_path, crlfLines({"Site", address.toUtf8()})));
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(writeFile(m_list->path, crlfLines({"Site", address.toUtf8()})));
+        SiteListEditor editor(m_list->path, nullptr);
         editor.openSelected(); // nothing selected: nothing opened
         QVERIFY(m_fakes->opener.opened.isEmpty());
         editor.select(0);
@@ -231,8 +230,8 @@ private slots:
     }
 
     void notesAndFailedSavesAreShown() {
-        QVERIFY(QDir().mkdir(m_path)); // a folder where the list should be
-        SiteListEditor editor(m_path, nullptr);
+        QVERIFY(QDir().mkdir(m_list->path)); // a folder where the list should be
+        SiteListEditor editor(m_list->path, nullptr);
         editor.showNotes();
         m_fakes->dialogs.inputAnswers = {QStringLiteral("Delta"), QStringLiteral("delta.example")};
         editor.add();
@@ -241,9 +240,9 @@ private slots:
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0].text, SiteListEditor::NotesText);
         QCOMPARE(messages[0].icon, UserDialogs::Icon::Warning);
-        QVERIFY2(messages[1].text.contains(m_path), qPrintable(messages[1].text));
-        QVERIFY(messages[1].text.size() > m_path.size() + 10); // and the reason
-        QVERIFY(QFileInfo(m_path).isDir());
+        QVERIFY2(messages[1].text.contains(m_list->path), qPrintable(messages[1].text));
+        QVERIFY(messages[1].text.size() > m_list->path.size() + 10); // and the reason
+        QVERIFY(QFileInfo(m_list->path).isDir());
     }
 
     // The window over the same logic: its controls, and what a person's
@@ -275,7 +274,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, toolTip);
         QFETCH(bool, enabled);
-        belvor::programState().AppDir = m_dir->path() + QLatin1Char('/');
+        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
         LinkWindow window;
         QCOMPARE(window.objectName(), QStringLiteral("Link"));
         QCOMPARE(window.size(), QSize(127, 300));
@@ -290,8 +289,8 @@ private slots:
     }
 
     void windowFollowsTheMouse() {
-        QVERIFY(writeFile(m_path, ThreeSites));
-        belvor::programState().AppDir = m_dir->path() + QLatin1Char('/');
+        QVERIFY(writeFile(m_list->path, ThreeSites));
+        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
         QPointer<LinkWindow> window = new LinkWindow;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -343,7 +342,7 @@ private slots:
     }
 
     void opensBesideTheMainWindow() {
-        belvor::programState().AppDir = m_dir->path() + QLatin1Char('/');
+        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
         QWidget main(nullptr, Qt::FramelessWindowHint);
         main.setGeometry(400, 120, 493, 236);
         QPointer<LinkWindow> first = LinkWindow::openBeside(&main);
@@ -361,8 +360,7 @@ private slots:
     }
 
 private:
-    std::optional<QTemporaryDir> m_dir;
-    QString m_path;
+    std::optional<listfiles::ListFolder> m_list;
     std::unique_ptr<StandIns> m_fakes;
 };
 

@@ -2,8 +2,9 @@
 #include "ListFiles.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -34,9 +35,8 @@ class SiteListTest : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
-        m_dir.emplace();
-        QVERIFY(m_dir->isValid());
-        m_path = m_dir->filePath(QStringLiteral("NetMp3.list"));
+        m_list.emplace();
+        QVERIFY(m_list->dir.isValid());
     }
 
     void readsTheFile_data() {
@@ -72,12 +72,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, names);
         QFETCH(QStringList, addresses);
-        QVERIFY(writeFile(m_path, bytes));
-        SiteList list(m_path);
+        QVERIFY(writeFile(m_list->path, bytes));
+        SiteList list(m_list->path);
         list.GetList();
         QCOMPARE(namesOf(list), names);
         QCOMPARE(addressesOf(list), addresses);
-        QCOMPARE(readFile(m_path), bytes); // reading never writes
+        QCOMPARE(readFile(m_list->path), bytes); // reading never writes
     }
 
     // Beyond 32768 lines nothing is cut off, so a save keeps every entry.
@@ -86,13 +86,13 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             lines << "site " + QByteArray::number(i) << "www.site" + QByteArray::number(i) + ".org";
         const QByteArray bytes = crlfLines(lines);
-        QVERIFY(writeFile(m_path, bytes));
-        SiteList list(m_path);
+        QVERIFY(writeFile(m_list->path, bytes));
+        SiteList list(m_list->path);
         list.GetList();
         QCOMPARE(list.count(), 20000);
         QCOMPARE(list.name(19999), QStringLiteral("site 19999"));
         QVERIFY(list.SaveList().ok);
-        QCOMPARE(readFile(m_path), bytes);
+        QCOMPARE(readFile(m_list->path), bytes);
     }
 
     void nothingToReadLeavesTheListEmpty_data() {
@@ -104,15 +104,15 @@ private slots:
     void nothingToReadLeavesTheListEmpty() {
         QFETCH(QString, inPlace);
         if (inPlace == u"folder")
-            QVERIFY(QDir().mkdir(m_path));
+            QVERIFY(QDir().mkdir(m_list->path));
         if (inPlace == u"pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
-        SiteList list(m_path);
+            QCOMPARE(::mkfifo(QFile::encodeName(m_list->path).constData(), 0600), 0);
+        SiteList list(m_list->path);
         list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
         list.GetList();
         QCOMPARE(list.count(), 0);
-        QCOMPARE(QFileInfo::exists(m_path), !inPlace.isEmpty());
-        QCOMPARE(QFileInfo(m_path).isDir(), inPlace == u"folder");
+        QCOMPARE(QFileInfo::exists(m_list->path), !inPlace.isEmpty());
+        QCOMPARE(QFileInfo(m_list->path).isDir(), inPlace == u"folder");
     }
 
     // What is saved reads back unchanged, in the file's own encoding.
@@ -153,15 +153,15 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QByteArray, after);
         if (!before.isEmpty())
-            QVERIFY(writeFile(m_path, before));
-        SiteList list(m_path);
+            QVERIFY(writeFile(m_list->path, before));
+        SiteList list(m_list->path);
         list.GetList();
         const int count = list.count();
         list.append(name, address);
         QVERIFY(list.SaveList().ok);
-        QCOMPARE(readFile(m_path), after);
+        QCOMPARE(readFile(m_list->path), after);
 
-        SiteList again(m_path);
+        SiteList again(m_list->path);
         again.GetList();
         QCOMPARE(namesOf(again), namesOf(list));
         QCOMPARE(addressesOf(again), addressesOf(list));
@@ -173,25 +173,25 @@ private slots:
     void keepsBytesItCannotDecode() {
         const QByteArray damaged("\xFF\x80name\xFE");
         const QByteArray damagedAddress("http://x.org/\x81");
-        QVERIFY(writeFile(m_path, crlfLines({damaged, damagedAddress, "B", "b.org"})));
-        SiteList list(m_path);
+        QVERIFY(writeFile(m_list->path, crlfLines({damaged, damagedAddress, "B", "b.org"})));
+        SiteList list(m_list->path);
         list.GetList();
         QCOMPARE(list.count(), 2);
         list.setName(1, QStringLiteral("乙"));
         list.setAddress(0, list.address(0)); // unchanged text: bytes kept
         QVERIFY(list.SaveList().ok);
-        QCOMPARE(readFile(m_path),
+        QCOMPARE(readFile(m_list->path),
                  crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")), "b.org"}));
     }
 
     void removesAndChangesEntries() {
-        QVERIFY(writeFile(m_path, crlfLines({"A", "a.org", "B", "b.org", "C", "c.org"})));
-        SiteList list(m_path);
+        QVERIFY(writeFile(m_list->path, crlfLines({"A", "a.org", "B", "b.org", "C", "c.org"})));
+        SiteList list(m_list->path);
         list.GetList();
         list.remove(1);
         list.setAddress(1, QStringLiteral("www.c.org"));
         QVERIFY(list.SaveList().ok);
-        QCOMPARE(readFile(m_path), crlfLines({"A", "a.org", "C", "www.c.org"}));
+        QCOMPARE(readFile(m_list->path), crlfLines({"A", "a.org", "C", "www.c.org"}));
     }
 
     void aFailedSaveSaysWhyAndKeepsTheOldFile_data() {
@@ -201,20 +201,20 @@ private slots:
     }
     void aFailedSaveSaysWhyAndKeepsTheOldFile() {
         QFETCH(QString, where);
-        const QString path = m_dir->filePath(where);
-        QVERIFY(QDir().mkdir(m_dir->filePath(QStringLiteral("NetMp3.list"))));
-        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("NetMp3.list/keep")), "kept"));
+        const QString path = m_list->dir.filePath(where);
+        QVERIFY(QDir().mkdir(m_list->dir.filePath(QStringLiteral("NetMp3.list"))));
+        QVERIFY(writeFile(m_list->dir.filePath(QStringLiteral("NetMp3.list/keep")), "kept"));
         SiteList list(path);
         list.append(QStringLiteral("A"), QStringLiteral("a.org"));
         const SiteList::SaveResult result = list.SaveList();
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
-        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("NetMp3.list/keep"))), QByteArray("kept"));
+        QCOMPARE(readFile(m_list->dir.filePath(QStringLiteral("NetMp3.list/keep"))),
+                 QByteArray("kept"));
     }
 
 private:
-    std::optional<QTemporaryDir> m_dir;
-    QString m_path;
+    std::optional<listfiles::ListFolder> m_list;
 };
 
 QTEST_GUILESS_MAIN(SiteListTest)
