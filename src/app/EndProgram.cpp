@@ -21,6 +21,8 @@ void EndProgram() {
     ::_exit(0);
 }
 
-void setEndProgramHandler(std::function<void()> h) { handler() = std::move(h); }
+void setEndProgramHandler(std::function<void()> h) {
+    handler() = std::move(h);
+}
 
 } // namespace belvor

@@ -42,14 +42,13 @@ ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::applySkin() {
     MainWindow* main = m_main.get();
-    m_face = new MainWindowFace(
-        main, {
-                  [main](int i) { return main->commandEnabled(i); },
-                  [main](int i) { main->runCommand(i); },
-                  [main] { Seter::showFor(main); },
-                  [main] { SoftupWindow::openBeside(main); },
-                  [main] { LinkWindow::openBeside(main); },
-              });
+    m_face = new MainWindowFace(main, {
+                                          [main](int i) { return main->commandEnabled(i); },
+                                          [main](int i) { main->runCommand(i); },
+                                          [main] { Seter::showFor(main); },
+                                          [main] { SoftupWindow::openBeside(main); },
+                                          [main] { LinkWindow::openBeside(main); },
+                                      });
 }
 
 void ProgramWindows::prepareMainWindow() {
@@ -68,7 +67,9 @@ void ProgramWindows::showMainWindow() {
     m_main->repaint();
 }
 
-void ProgramWindows::showTips() { showTipsUnder(m_main.get()); }
+void ProgramWindows::showTips() {
+    showTipsUnder(m_main.get());
+}
 
 void ProgramWindows::showConversionWindow() {
     // The conversion window lives until the program ends or the person goes

@@ -26,7 +26,7 @@ public:
 
 private:
     std::unique_ptr<MainWindow> m_main;
-    MainWindowFace* m_face = nullptr;  // owned by the main window
+    MainWindowFace* m_face = nullptr; // owned by the main window
 };
 
 } // namespace belvor

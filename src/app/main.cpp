@@ -24,9 +24,8 @@ int main(int argc, char* argv[]) {
     belvor::ProgramWindows windows;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!belvor::runStartup({QApplication::applicationDirPath(), arguments,
-                             belvor::screenLogicalDpi()},
-                            windows))
+    if (!belvor::runStartup(
+            {QApplication::applicationDirPath(), arguments, belvor::screenLogicalDpi()}, windows))
         return 0;
     return app.exec();
 }

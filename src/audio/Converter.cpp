@@ -38,8 +38,7 @@ struct Converter::Impl {
     void join();
 };
 
-void Converter::Impl::post(int runId, std::function<void()> notice)
-{
+void Converter::Impl::post(int runId, std::function<void()> notice) {
     QMetaObject::invokeMethod(
         q,
         [this, runId, notice = std::move(notice)] {
@@ -49,8 +48,7 @@ void Converter::Impl::post(int runId, std::function<void()> notice)
         Qt::QueuedConnection);
 }
 
-void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame)
-{
+void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
     const int channels = stream.facts().channels;
     std::vector<int16_t> block(size_t(BlockBytes / 2 / channels * channels));
     const qint64 blockFrames = qint64(block.size()) / channels;
@@ -73,7 +71,8 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame)
         }
         position += got;
         // The last frame whose samples are all in the file.
-        const qint32 done = position >= endSample ? endFrame - 1 : stream.frameAtSample(position) - 1;
+        const qint32 done =
+            position >= endSample ? endFrame - 1 : stream.frameAtSample(position) - 1;
         const auto now = std::chrono::steady_clock::now();
         if (done >= startFrame && done != lastPosted && now - lastPost >= ProgressInterval) {
             lastPost = now;
@@ -91,8 +90,7 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame)
     });
 }
 
-void Converter::Impl::join()
-{
+void Converter::Impl::join() {
     stopRequested = true;
     if (worker.joinable())
         worker.join();
@@ -101,18 +99,15 @@ void Converter::Impl::join()
     ++run;
 }
 
-Converter::Converter(QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
-{
+Converter::Converter(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {
     d->q = this;
 }
 
-Converter::~Converter()
-{
+Converter::~Converter() {
     stop();
 }
 
-bool Converter::open(const QString& mp3Path, const QString& wavPath)
-{
+bool Converter::open(const QString& mp3Path, const QString& wavPath) {
     d->join();
     d->wavPath = wavPath;
     d->error.clear();
@@ -130,13 +125,11 @@ bool Converter::open(const QString& mp3Path, const QString& wavPath)
     return true;
 }
 
-const StreamFacts& Converter::facts() const
-{
+const StreamFacts& Converter::facts() const {
     return d->stream.facts();
 }
 
-void Converter::start(qint32 startFrame, qint32 endFrame)
-{
+void Converter::start(qint32 startFrame, qint32 endFrame) {
     if (d->running || !d->stream.isOpen() || !d->writer.isOpen())
         return;
     const qint32 frames = d->stream.facts().frameCount;
@@ -145,23 +138,19 @@ void Converter::start(qint32 startFrame, qint32 endFrame)
     d->stopRequested = false;
     d->running = true;
     const int runId = ++d->run;
-    d->worker = std::thread([this, runId, startFrame, endFrame] {
-        d->work(runId, startFrame, endFrame);
-    });
+    d->worker =
+        std::thread([this, runId, startFrame, endFrame] { d->work(runId, startFrame, endFrame); });
 }
 
-void Converter::stop()
-{
+void Converter::stop() {
     d->join();
 }
 
-bool Converter::isRunning() const
-{
+bool Converter::isRunning() const {
     return d->running;
 }
 
-QString Converter::errorString() const
-{
+QString Converter::errorString() const {
     return d->error;
 }
 

@@ -29,7 +29,7 @@ struct Decoder::Impl {
     QString error;
     qint32 endFrame = 0;
     qint32 convertStart = 0;
-    qint32 written = -1;    // last frame in the file; -1 before the first
+    qint32 written = -1; // last frame in the file; -1 before the first
     qint32 lastReported = -1;
     bool convertPending = false; // Play() asked, the next event-loop turn starts it
     bool convertStarted = false;
@@ -49,7 +49,9 @@ Decoder::Decoder(std::unique_ptr<SoundOutput> output, QObject* parent)
     });
 }
 
-Decoder::~Decoder() { Stop(); }
+Decoder::~Decoder() {
+    Stop();
+}
 
 int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
     Stop();
@@ -137,11 +139,19 @@ void Decoder::Stop() {
         d->converter->stop();
 }
 
-void Decoder::setEndFrame(qint32 endFrame) { d->endFrame = std::clamp(endFrame, 0, FrameCount()); }
+void Decoder::setEndFrame(qint32 endFrame) {
+    d->endFrame = std::clamp(endFrame, 0, FrameCount());
+}
 
-qint32 Decoder::FrameCount() const { return d->facts().frameCount; }
-qint32 Decoder::SampleRate() const { return d->facts().sampleRate; }
-qint32 Decoder::BitRate() const { return d->facts().bitRate; }
+qint32 Decoder::FrameCount() const {
+    return d->facts().frameCount;
+}
+qint32 Decoder::SampleRate() const {
+    return d->facts().sampleRate;
+}
+qint32 Decoder::BitRate() const {
+    return d->facts().bitRate;
+}
 
 qint16 Decoder::ChannelMode() const {
     if (d->facts().channels == 0)
@@ -149,7 +159,9 @@ qint16 Decoder::ChannelMode() const {
     return d->facts().mono ? 4 : 2;
 }
 
-float Decoder::MsPerFrame() const { return d->facts().msPerFrame; }
+float Decoder::MsPerFrame() const {
+    return d->facts().msPerFrame;
+}
 
 QString Decoder::errorString() const {
     // Beside OpenFile's own failures: the sound device's, while playing.

@@ -43,9 +43,9 @@ public:
 
     qint32 FrameCount() const;
     qint32 SampleRate() const;
-    qint32 BitRate() const;       // bits per second; for VBR the average
-    qint16 ChannelMode() const;   // 2 stereo (joint, dual), 4 mono, 0 none
-    float MsPerFrame() const;     // samples per frame / sample rate * 1000
+    qint32 BitRate() const;     // bits per second; for VBR the average
+    qint16 ChannelMode() const; // 2 stereo (joint, dual), 4 mono, 0 none
+    float MsPerFrame() const;   // samples per frame / sample rate * 1000
 
     QString errorString() const;
 

@@ -58,7 +58,9 @@ qint64 FakeSoundOutput::processedUSecs() const {
     return m_source ? usecsFor(m_format, m_bytesHeard) : 0;
 }
 
-qint64 FakeSoundOutput::fill(qint64 usecs) { return readBytes(bytesFor(m_format, usecs)); }
+qint64 FakeSoundOutput::fill(qint64 usecs) {
+    return readBytes(bytesFor(m_format, usecs));
+}
 
 qint64 FakeSoundOutput::readBytes(qint64 bytes) {
     if (!m_source || m_suspended || bytes <= 0)

@@ -18,8 +18,7 @@ namespace belvor {
 namespace {
 
 struct HandleDeleter {
-    void operator()(mpg123_handle* h) const
-    {
+    void operator()(mpg123_handle* h) const {
         mpg123_close(h);
         mpg123_delete(h);
     }
@@ -38,11 +37,10 @@ struct FileCloser {
 struct BufferedFile {
     static constexpr size_t BufferBytes = 256 * 1024;
 
-    std::unique_ptr<char[]> buffer;   // declared first: outlives the stream using it
+    std::unique_ptr<char[]> buffer; // declared first: outlives the stream using it
     std::unique_ptr<std::FILE, FileCloser> file;
 
-    static std::unique_ptr<BufferedFile> open(const QByteArray& path)
-    {
+    static std::unique_ptr<BufferedFile> open(const QByteArray& path) {
         auto opened = std::make_unique<BufferedFile>();
         opened->file.reset(std::fopen(path.constData(), "rbe"));
         if (!opened->file)
@@ -52,15 +50,13 @@ struct BufferedFile {
         return opened;
     }
 
-    static mpg123_ssize_t read(void* self, void* out, size_t bytes)
-    {
+    static mpg123_ssize_t read(void* self, void* out, size_t bytes) {
         std::FILE* file = static_cast<BufferedFile*>(self)->file.get();
         const size_t got = std::fread(out, 1, bytes, file);
         return got == 0 && std::ferror(file) ? -1 : mpg123_ssize_t(got);
     }
 
-    static off_t seek(void* self, off_t offset, int whence)
-    {
+    static off_t seek(void* self, off_t offset, int whence) {
         std::FILE* file = static_cast<BufferedFile*>(self)->file.get();
         return fseeko(file, offset, whence) == 0 ? ftello(file) : -1;
     }
@@ -81,21 +77,19 @@ constexpr qint32 SeekRotation = 16;
 constexpr qint32 LayerThreePriming = 16;
 constexpr qint32 LayerOneTwoPriming = 2;
 
-Handle newHandle()
-{
+Handle newHandle() {
     [[maybe_unused]] static const int initialized = mpg123_init();
     int err = MPG123_OK;
     Handle h(mpg123_new(nullptr, &err));
-    if (!h
-        || mpg123_replace_reader_handle(h.get(), &BufferedFile::read, &BufferedFile::seek,
-                                        &BufferedFile::cleanup) != MPG123_OK)
+    if (!h || mpg123_replace_reader_handle(h.get(), &BufferedFile::read, &BufferedFile::seek,
+                                           &BufferedFile::cleanup) != MPG123_OK)
         return nullptr;
-    mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2,
+                  0.0);
     return h;
 }
 
-long state(mpg123_handle* h, mpg123_state key)
-{
+long state(mpg123_handle* h, mpg123_state key) {
     long value = -1;
     if (mpg123_getstate2(h, key, &value, nullptr) != MPG123_OK)
         return -1;
@@ -107,10 +101,10 @@ long state(mpg123_handle* h, mpg123_state key)
 struct MpegStream::Impl {
     Handle handle;
     QByteArray localPath;
-    std::vector<off_t> index;   // byte positions of every indexStep-th frame
+    std::vector<off_t> index; // byte positions of every indexStep-th frame
     off_t indexStep = 0;
     StreamFacts facts;
-    qint64 startOffset = 0;   // output samples trimmed before frame 0's start
+    qint64 startOffset = 0; // output samples trimmed before frame 0's start
     qint64 position = 0;
     bool ended = true;
     QString error;
@@ -120,8 +114,7 @@ struct MpegStream::Impl {
     qint32 averageBitRate(qint64 fileSize) const;
 };
 
-bool MpegStream::Impl::openHandle()
-{
+bool MpegStream::Impl::openHandle() {
     auto file = BufferedFile::open(localPath);
     if (!file) {
         error = QString::fromLocal8Bit(std::strerror(errno));
@@ -141,8 +134,7 @@ bool MpegStream::Impl::openHandle()
 
 // The scan's frame index, handed back to libmpg123 on every reopen so that
 // seeks go straight to their frame.
-void MpegStream::Impl::keepIndex()
-{
+void MpegStream::Impl::keepIndex() {
     off_t* offsets = nullptr;
     size_t fill = 0;
     if (mpg123_index(handle.get(), &offsets, &indexStep, &fill) == MPG123_OK && offsets)
@@ -151,8 +143,7 @@ void MpegStream::Impl::keepIndex()
 
 // The stream's average bit rate from the byte positions libmpg123 indexed
 // while scanning, so tags and the Info frame do not count as audio.
-qint32 MpegStream::Impl::averageBitRate(qint64 fileSize) const
-{
+qint32 MpegStream::Impl::averageBitRate(qint64 fileSize) const {
     off_t* offsets = nullptr;
     off_t step = 0;
     size_t fill = 0;
@@ -168,12 +159,12 @@ qint32 MpegStream::Impl::averageBitRate(qint64 fileSize) const
     return qint32(std::lround(bytes * 8.0 / seconds));
 }
 
-MpegStream::MpegStream() : d(std::make_unique<Impl>()) {}
+MpegStream::MpegStream() : d(std::make_unique<Impl>()) {
+}
 
 MpegStream::~MpegStream() = default;
 
-bool MpegStream::open(const QString& path)
-{
+bool MpegStream::open(const QString& path) {
     close();
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -198,8 +189,8 @@ bool MpegStream::open(const QString& path)
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (!d->openHandle() || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK
-        || rate <= 0 || channels <= 0)
+    if (!d->openHandle() || mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK ||
+        rate <= 0 || channels <= 0)
         return noAudio();
     mpg123_frameinfo2 frame{};
     mpg123_info2(h, &frame);
@@ -254,8 +245,7 @@ bool MpegStream::open(const QString& path)
     return true;
 }
 
-void MpegStream::close()
-{
+void MpegStream::close() {
     d->handle.reset();
     d->index.clear();
     d->indexStep = 0;
@@ -265,18 +255,15 @@ void MpegStream::close()
     d->ended = true;
 }
 
-bool MpegStream::isOpen() const
-{
+bool MpegStream::isOpen() const {
     return bool(d->handle);
 }
 
-const StreamFacts& MpegStream::facts() const
-{
+const StreamFacts& MpegStream::facts() const {
     return d->facts;
 }
 
-bool MpegStream::seekFrame(qint32 frame)
-{
+bool MpegStream::seekFrame(qint32 frame) {
     if (!d->handle)
         return false;
     frame = std::clamp(frame, 0, d->facts.frameCount);
@@ -295,9 +282,9 @@ bool MpegStream::seekFrame(qint32 frame)
     // from two frames only, so their seek lands early and we read up to target.
     const qint32 landing = layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
     const bool opened = d->openHandle();
-    if (!opened
-        || mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK
-        || mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
+    if (!opened ||
+        mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK ||
+        mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
         if (opened)
             d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
         d->ended = true;
@@ -314,8 +301,7 @@ bool MpegStream::seekFrame(qint32 frame)
     return true;
 }
 
-qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames)
-{
+qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames) {
     if (!d->handle || d->ended || maxSampleFrames <= 0)
         return 0;
     const size_t frameBytes = size_t(d->facts.channels) * sizeof(int16_t);
@@ -340,13 +326,11 @@ qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames)
     return got;
 }
 
-qint64 MpegStream::samplePosition() const
-{
+qint64 MpegStream::samplePosition() const {
     return d->position;
 }
 
-qint64 MpegStream::frameStartSample(qint32 frame) const
-{
+qint64 MpegStream::frameStartSample(qint32 frame) const {
     const StreamFacts& f = d->facts;
     if (frame >= f.frameCount)
         return f.totalSamples;
@@ -354,8 +338,7 @@ qint64 MpegStream::frameStartSample(qint32 frame) const
     return std::clamp<qint64>(start, 0, f.totalSamples);
 }
 
-qint32 MpegStream::frameAtSample(qint64 sample) const
-{
+qint32 MpegStream::frameAtSample(qint64 sample) const {
     const StreamFacts& f = d->facts;
     if (f.frameCount <= 0)
         return 0;
@@ -363,8 +346,7 @@ qint32 MpegStream::frameAtSample(qint64 sample) const
     return qint32(std::min<qint64>(frame, f.frameCount - 1));
 }
 
-QString MpegStream::errorString() const
-{
+QString MpegStream::errorString() const {
     return d->error;
 }
 

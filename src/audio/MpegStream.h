@@ -8,15 +8,15 @@
 namespace belvor {
 
 struct StreamFacts {
-    qint32 frameCount = 0;      // exact number of MPEG frames (scanned when needed)
-    qint32 sampleRate = 0;      // Hz
-    qint32 bitRate = 0;         // bits per second; VBR: the stream's average
-    int channels = 0;           // output channels, fixed for the whole stream
-    bool mono = false;          // the first frame's mode is single channel
-    int layer = 0;              // 1, 2 or 3
-    int samplesPerFrame = 0;    // 384, 576 or 1152
-    float msPerFrame = 0.0f;    // samplesPerFrame / sampleRate * 1000
-    qint64 totalSamples = 0;    // length of the gapless-trimmed output, per channel
+    qint32 frameCount = 0;   // exact number of MPEG frames (scanned when needed)
+    qint32 sampleRate = 0;   // Hz
+    qint32 bitRate = 0;      // bits per second; VBR: the stream's average
+    int channels = 0;        // output channels, fixed for the whole stream
+    bool mono = false;       // the first frame's mode is single channel
+    int layer = 0;           // 1, 2 or 3
+    int samplesPerFrame = 0; // 384, 576 or 1152
+    float msPerFrame = 0.0f; // samplesPerFrame / sampleRate * 1000
+    qint64 totalSamples = 0; // length of the gapless-trimmed output, per channel
 };
 
 // One MPEG audio file opened with libmpg123, decoding to interleaved signed

@@ -12,7 +12,8 @@ namespace {
 constexpr qint64 maxSampleFramesPerRead = 4096;
 } // namespace
 
-PcmSource::PcmSource(MpegStream& stream, QObject* parent) : QIODevice(parent), m_stream(stream) {}
+PcmSource::PcmSource(MpegStream& stream, QObject* parent) : QIODevice(parent), m_stream(stream) {
+}
 
 void PcmSource::restart() {
     close();
@@ -45,6 +46,8 @@ qint64 PcmSource::readData(char* data, qint64 maxSize) {
     return got * bytesPerFrame;
 }
 
-qint64 PcmSource::writeData(const char*, qint64) { return -1; }
+qint64 PcmSource::writeData(const char*, qint64) {
+    return -1;
+}
 
 } // namespace belvor

@@ -21,7 +21,9 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     connect(&m_output, &SoundOutput::failed, this, &Playback::onOutputFailed);
 }
 
-Playback::~Playback() { stop(); }
+Playback::~Playback() {
+    stop();
+}
 
 bool Playback::open(const QString& path) {
     close();
@@ -102,10 +104,13 @@ qint32 Playback::heardFrame() const {
 }
 
 qint64 Playback::playedSample() const {
-    return m_runStartSample + (m_output.processedUSecs() * facts().sampleRate + 500'000) / 1'000'000;
+    return m_runStartSample +
+           (m_output.processedUSecs() * facts().sampleRate + 500'000) / 1'000'000;
 }
 
-qint32 Playback::lastFrame() const { return std::max(facts().frameCount - 1, 0); }
+qint32 Playback::lastFrame() const {
+    return std::max(facts().frameCount - 1, 0);
+}
 
 void Playback::startAt(qint32 frame) {
     m_ticker.stop();

@@ -64,9 +64,9 @@ private:
     PcmSource m_source{m_stream};
     QTimer m_ticker;
     QString m_error;
-    bool m_started = false;      // between play() and stop()
+    bool m_started = false; // between play() and stop()
     bool m_paused = false;
-    bool m_sounding = false;     // the output holds a run that is not yet all heard
+    bool m_sounding = false; // the output holds a run that is not yet all heard
     bool m_restartOnResume = false;
     qint32 m_resumeFrame = 0;
     qint64 m_runStartSample = 0; // where the output's current run began

@@ -6,14 +6,16 @@
 namespace belvor {
 
 QtSoundOutput::QtSoundOutput(const QAudioDevice& device, QObject* parent)
-    : SoundOutput(parent), m_device(device) {}
+    : SoundOutput(parent), m_device(device) {
+}
 
-QtSoundOutput::~QtSoundOutput() { stop(); }
+QtSoundOutput::~QtSoundOutput() {
+    stop();
+}
 
 bool QtSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
     stop();
-    const QAudioDevice device =
-        m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
+    const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
     if (device.isNull() || !format.isValid())
         return false;
     m_sink = std::make_unique<QAudioSink>(device, format);
@@ -47,7 +49,9 @@ void QtSoundOutput::stop() {
     m_sink.reset();
 }
 
-qint64 QtSoundOutput::processedUSecs() const { return m_sink ? m_sink->processedUSecs() : 0; }
+qint64 QtSoundOutput::processedUSecs() const {
+    return m_sink ? m_sink->processedUSecs() : 0;
+}
 
 void QtSoundOutput::onStateChanged() {
     const QAudio::Error error = m_sink->error();

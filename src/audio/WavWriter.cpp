@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
-#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace belvor {
 
 namespace {
 
-constexpr quint32 Ds64BodyBytes = 28;   // RIFF size, data size, sample count, table length
+constexpr quint32 Ds64BodyBytes = 28; // RIFF size, data size, sample count, table length
 constexpr quint32 FmtBodyBytes = 16;
 constexpr quint64 PlainHeaderBytes = 12 + 8 + FmtBodyBytes + 8;
 constexpr quint64 ReservedHeaderBytes = PlainHeaderBytes + 8 + Ds64BodyBytes;
@@ -38,8 +38,7 @@ private:
 
 // Writes all of `bytes` at `offset`. `done` tells how much reached the file,
 // also when it fails (errno says why).
-bool writeFully(int fd, const unsigned char* bytes, size_t size, off_t offset, size_t* done)
-{
+bool writeFully(int fd, const unsigned char* bytes, size_t size, off_t offset, size_t* done) {
     *done = 0;
     while (*done < size) {
         const ssize_t n = ::pwrite(fd, bytes + *done, size - *done, offset + off_t(*done));
@@ -57,15 +56,14 @@ bool writeFully(int fd, const unsigned char* bytes, size_t size, off_t offset, s
 
 } // namespace
 
-WavWriter::WavWriter(quint64 sizeLimit) : m_sizeLimit(sizeLimit) {}
+WavWriter::WavWriter(quint64 sizeLimit) : m_sizeLimit(sizeLimit) {
+}
 
-WavWriter::~WavWriter()
-{
+WavWriter::~WavWriter() {
     close();
 }
 
-bool WavWriter::open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes)
-{
+bool WavWriter::open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes) {
     close();
     m_path = path;
     m_sampleRate = sampleRate;
@@ -76,14 +74,14 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, quint64 
     // Room for the ds64 chunk is kept only when the data may outgrow the
     // 32-bit sizes; every other file gets the plain 44-byte header.
     m_reserved = PlainHeaderBytes - 8 + expectedDataBytes > m_sizeLimit;
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return fail(QStringLiteral("Cannot create %1").arg(path), errno);
     return writeHeader();
 }
 
-bool WavWriter::writeHeader()
-{
+bool WavWriter::writeHeader() {
     const quint64 headerBytes = m_reserved ? ReservedHeaderBytes : PlainHeaderBytes;
     const quint64 riffBytes = headerBytes - 8 + m_dataBytes;
     const int blockAlign = m_channels * 2;
@@ -120,8 +118,7 @@ bool WavWriter::writeHeader()
     return true;
 }
 
-bool WavWriter::write(const int16_t* samples, qint64 sampleFrames)
-{
+bool WavWriter::write(const int16_t* samples, qint64 sampleFrames) {
     if (m_fd < 0)
         return false;
     const quint64 blockAlign = quint64(m_channels) * 2;
@@ -142,7 +139,8 @@ bool WavWriter::write(const int16_t* samples, qint64 sampleFrames)
         raw = little.data();
     }
     size_t done = 0;
-    const bool written = writeFully(m_fd, raw, size_t(bytes), off_t(headerBytes + m_dataBytes), &done);
+    const bool written =
+        writeFully(m_fd, raw, size_t(bytes), off_t(headerBytes + m_dataBytes), &done);
     const int writeError = errno;
     const quint64 whole = done / blockAlign * blockAlign;
     if (whole != done) {
@@ -158,39 +156,35 @@ bool WavWriter::write(const int16_t* samples, qint64 sampleFrames)
     if (!written)
         return fail(QStringLiteral("Cannot write %1").arg(m_path), writeError);
     if (tooBig)
-        return fail(QStringLiteral("%1 has reached the largest size a WAV file can state").arg(m_path), EFBIG);
+        return fail(
+            QStringLiteral("%1 has reached the largest size a WAV file can state").arg(m_path),
+            EFBIG);
     return true;
 }
 
-void WavWriter::close()
-{
+void WavWriter::close() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-bool WavWriter::isOpen() const
-{
+bool WavWriter::isOpen() const {
     return m_fd >= 0;
 }
 
-quint64 WavWriter::dataBytes() const
-{
+quint64 WavWriter::dataBytes() const {
     return m_dataBytes;
 }
 
-bool WavWriter::isRf64() const
-{
+bool WavWriter::isRf64() const {
     return m_rf64;
 }
 
-QString WavWriter::errorString() const
-{
+QString WavWriter::errorString() const {
     return m_error;
 }
 
-bool WavWriter::fail(const QString& what, int error)
-{
+bool WavWriter::fail(const QString& what, int error) {
     m_error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     close();
     return false;

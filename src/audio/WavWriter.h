@@ -45,7 +45,7 @@ private:
     int m_sampleRate = 0;
     int m_channels = 0;
     quint64 m_dataBytes = 0;
-    bool m_reserved = false;    // a JUNK chunk keeps room for a ds64 chunk
+    bool m_reserved = false; // a JUNK chunk keeps room for a ds64 chunk
     bool m_rf64 = false;
     QString m_error;
 };

@@ -43,8 +43,8 @@ void ProgramRunTest::initTestCase() {
 }
 
 void ProgramRunTest::convertsAndEnds_data() {
-    QTest::addColumn<QString>("ini");     // Bvr.ini in the program folder, "" for none
-    QTest::addColumn<QString>("target");  // relative to the test folder
+    QTest::addColumn<QString>("ini");    // Bvr.ini in the program folder, "" for none
+    QTest::addColumn<QString>("target"); // relative to the test folder
     QTest::newRow("no settings file: beside the source")
         << QString() << QStringLiteral("songs/一首 歌Wav");
     QTest::newRow("output folder set")

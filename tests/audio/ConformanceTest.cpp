@@ -15,8 +15,7 @@ using belvor::MpegStream;
 
 namespace {
 
-std::vector<int16_t> decodeAll(MpegStream& stream)
-{
+std::vector<int16_t> decodeAll(MpegStream& stream) {
     const int channels = stream.facts().channels;
     std::vector<int16_t> all;
     std::vector<int16_t> block(8192 * channels);
@@ -25,8 +24,7 @@ std::vector<int16_t> decodeAll(MpegStream& stream)
     return all;
 }
 
-std::vector<int16_t> readPcm(const QString& path)
-{
+std::vector<int16_t> readPcm(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -40,8 +38,7 @@ std::vector<int16_t> readPcm(const QString& path)
 // PSNR of `decoded` against `reference` over their common length, with the
 // decoded run shifted by `shift` samples (positive: the decode starts later).
 double psnr(const std::vector<int16_t>& decoded, const std::vector<int16_t>& reference,
-            qint64 shift, qint64* compared)
-{
+            qint64 shift, qint64* compared) {
     const qint64 from = std::max<qint64>(0, -shift);
     const qint64 to = std::min<qint64>(qint64(decoded.size()), qint64(reference.size()) - shift);
     *compared = std::max<qint64>(0, to - from);
@@ -57,8 +54,7 @@ double psnr(const std::vector<int16_t>& decoded, const std::vector<int16_t>& ref
     return 10.0 * std::log10(32767.0 * 32767.0 * double(*compared) / noise);
 }
 
-QDir conformanceDir()
-{
+QDir conformanceDir() {
     return QDir(qEnvironmentVariable("BELVOR_CONFORMANCE_DIR"));
 }
 
@@ -77,19 +73,17 @@ private slots:
     void robustness();
 };
 
-void ConformanceTest::initTestCase()
-{
+void ConformanceTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(conformanceDir().exists("README.md"), "BELVOR_CONFORMANCE_DIR has no streams");
 }
 
-void ConformanceTest::isoStreams_data()
-{
+void ConformanceTest::isoStreams_data() {
     QTest::addColumn<QString>("stream");
     // l3-he_mode changes its channel mode mid-stream and its reference
     // changes layout with it; our output keeps one format (channelModeChanges).
-    const QRegularExpression iso(
-        "^(l1-fl.*|l2-fl.*|l2-test32|l3-compl|l3-he_.*|l3-hecommon|l3-si.*|l3-sin1k0db|M2L3_.*)\\.bit$");
+    const QRegularExpression iso("^(l1-fl.*|l2-fl.*|l2-test32|l3-compl|l3-he_.*|l3-hecommon|l3-si.*"
+                                 "|l3-sin1k0db|M2L3_.*)\\.bit$");
     const QStringList names = conformanceDir().entryList({"*.bit"}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         if (iso.match(name).hasMatch() && name != "l3-he_mode.bit")
@@ -97,8 +91,7 @@ void ConformanceTest::isoStreams_data()
     }
 }
 
-void ConformanceTest::isoStreams()
-{
+void ConformanceTest::isoStreams() {
     QFETCH(QString, stream);
     QString pcmPath = stream;
     pcmPath.replace(QRegularExpression("\\.bit$"), ".pcm");
@@ -133,18 +126,19 @@ void ConformanceTest::isoStreams()
         const qint64 start = decoder.frameStartSample(frame);
         const qint64 got = decoder.read(block.data(), 1500);
         QCOMPARE(got, std::min<qint64>(1500, facts.totalSamples - start));
-        QVERIFY2(std::equal(block.begin(), block.begin() + got * channels, decoded.begin() + start * channels),
+        QVERIFY2(std::equal(block.begin(), block.begin() + got * channels,
+                            decoded.begin() + start * channels),
                  qPrintable(QString("frame %1").arg(frame)));
     }
-    QVERIFY2(best >= 96.0, qPrintable(QString("PSNR %1 dB over %2 samples").arg(best).arg(bestCompared)));
+    QVERIFY2(best >= 96.0,
+             qPrintable(QString("PSNR %1 dB over %2 samples").arg(best).arg(bestCompared)));
 }
 
 // Mono, dual, stereo and joint stereo frames in one stream: the output keeps
 // the first frame's channel count throughout, libmpg123 converting the rest,
 // and agrees with ffmpeg (which converts the same way) except where ffmpeg
 // restarts its converter at a switch of mode.
-void ConformanceTest::channelModeChanges()
-{
+void ConformanceTest::channelModeChanges() {
     const QString stream = conformanceDir().filePath("l3-he_mode.bit");
     MpegStream decoder;
     QVERIFY2(decoder.open(stream), qPrintable(decoder.errorString()));
@@ -169,19 +163,17 @@ void ConformanceTest::channelModeChanges()
     QVERIFY2(framesApart <= 2, qPrintable(QString("%1 frames differ").arg(framesApart)));
 }
 
-void ConformanceTest::robustness_data()
-{
+void ConformanceTest::robustness_data() {
     QTest::addColumn<QString>("stream");
-    const QStringList names = conformanceDir().entryList({"ILL*.bit", "*-nonstandard-*.bit"},
-                                                         QDir::Files, QDir::Name);
+    const QStringList names =
+        conformanceDir().entryList({"ILL*.bit", "*-nonstandard-*.bit"}, QDir::Files, QDir::Name);
     for (const QString& name : names)
         QTest::newRow(qPrintable(name)) << conformanceDir().filePath(name);
 }
 
 // No crash and no hang; whatever opens decodes to its stated length, at one
 // fixed format, and seeks inside it without harm.
-void ConformanceTest::robustness()
-{
+void ConformanceTest::robustness() {
     QFETCH(QString, stream);
     MpegStream decoder;
     if (!decoder.open(stream)) {

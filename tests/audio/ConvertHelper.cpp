@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3)
@@ -17,8 +16,10 @@ int main(int argc, char** argv)
         std::printf("progress %d\n", frame);
         std::fflush(stdout);
     });
-    QObject::connect(&converter, &belvor::Converter::finished, &app, [] { QCoreApplication::exit(0); });
-    QObject::connect(&converter, &belvor::Converter::failed, &app, [] { QCoreApplication::exit(1); });
+    QObject::connect(&converter, &belvor::Converter::finished, &app,
+                     [] { QCoreApplication::exit(0); });
+    QObject::connect(&converter, &belvor::Converter::failed, &app,
+                     [] { QCoreApplication::exit(1); });
     if (!converter.open(args[1], args[2]))
         return 1;
     converter.start(0, converter.facts().frameCount);

@@ -20,8 +20,7 @@ namespace {
 
 // `count` sample frames of the stream from `first` on, as a decode from the
 // start gives them.
-std::vector<int16_t> decodeSpan(const QString& path, qint64 first, qint64 count)
-{
+std::vector<int16_t> decodeSpan(const QString& path, qint64 first, qint64 count) {
     MpegStream stream;
     if (!stream.open(path))
         return {};
@@ -35,11 +34,11 @@ std::vector<int16_t> decodeSpan(const QString& path, qint64 first, qint64 count)
         got += n;
     }
     all.resize(size_t(got * channels));
-    return std::vector<int16_t>(all.begin() + std::min<qint64>(first * channels, all.size()), all.end());
+    return std::vector<int16_t>(all.begin() + std::min<qint64>(first * channels, all.size()),
+                                all.end());
 }
 
-bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& whole)
-{
+bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
@@ -72,8 +71,7 @@ private:
     QString m_long;
 };
 
-void ConverterTest::initTestCase()
-{
+void ConverterTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     m_cbr = m_dir.filePath("cbr 歌曲.mp3");
@@ -99,15 +97,13 @@ void ConverterTest::initTestCase()
         QCOMPARE(out.write(bytes), qint64(bytes.size()));
 }
 
-bool ConverterTest::waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed)
-{
+bool ConverterTest::waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed) {
     for (int i = 0; i < 600 && finished.isEmpty() && failed.isEmpty(); ++i)
         QTest::qWait(50);
     return !converter.isRunning() && (finished.size() + failed.size() == 1);
 }
 
-void ConverterTest::wholeFileMatchesOtherDecoders_data()
-{
+void ConverterTest::wholeFileMatchesOtherDecoders_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("cbr") << m_cbr;
     QTest::newRow("vbr") << m_vbr;
@@ -116,8 +112,7 @@ void ConverterTest::wholeFileMatchesOtherDecoders_data()
 
 // The whole file: as many samples as ffmpeg and mpg123 give, each within 1
 // of ffmpeg's; progress climbs to the last frame, then finished() once.
-void ConverterTest::wholeFileMatchesOtherDecoders()
-{
+void ConverterTest::wholeFileMatchesOtherDecoders() {
     QFETCH(QString, source);
     const QString target = m_dir.filePath(QString("whole %1.wav").arg(QTest::currentDataTag()));
     Converter converter;
@@ -154,8 +149,7 @@ void ConverterTest::wholeFileMatchesOtherDecoders()
     QCOMPARE(testmedia::readWav(byMpg123).samples.size(), wav.samples.size());
 }
 
-void ConverterTest::rangeMatchesWholeDecode_data()
-{
+void ConverterTest::rangeMatchesWholeDecode_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<qint32>("start");
     QTest::addColumn<qint32>("end"); // -1: the stream's end
@@ -173,8 +167,7 @@ void ConverterTest::rangeMatchesWholeDecode_data()
 
 // A range holds exactly the samples of its frames in a decode of the whole
 // file: the seek primes the bit reservoir from the frames before it.
-void ConverterTest::rangeMatchesWholeDecode()
-{
+void ConverterTest::rangeMatchesWholeDecode() {
     QFETCH(QString, source);
     QFETCH(qint32, start);
     QFETCH(qint32, end);
@@ -206,8 +199,7 @@ void ConverterTest::rangeMatchesWholeDecode()
 
 // stop() in the middle: when it returns the file is closed and valid, holds
 // a prefix of the conversion, and no finished() follows.
-void ConverterTest::stopCutsOff()
-{
+void ConverterTest::stopCutsOff() {
     const QString target = m_dir.filePath("stopped.wav");
     Converter converter;
     QSignalSpy progress(&converter, &Converter::progress);
@@ -232,8 +224,7 @@ void ConverterTest::stopCutsOff()
 
 // The process dies mid-conversion without any chance to tidy up: the file on
 // disk is still a valid WAV holding a prefix of the conversion.
-void ConverterTest::killedProcessLeavesValidFile()
-{
+void ConverterTest::killedProcessLeavesValidFile() {
     const QString target = m_dir.filePath("killed.wav");
     QProcess helper;
     helper.start(QStringLiteral(CONVERT_HELPER), {m_long, target});
@@ -254,8 +245,7 @@ void ConverterTest::killedProcessLeavesValidFile()
     QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
 }
 
-void ConverterTest::unwritableTarget()
-{
+void ConverterTest::unwritableTarget() {
     QFile plain(m_dir.filePath("a-file"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -272,8 +262,7 @@ void ConverterTest::unwritableTarget()
     QVERIFY(!converter.isRunning());
 }
 
-void ConverterTest::writeRefusedMidway_data()
-{
+void ConverterTest::writeRefusedMidway_data() {
     QTest::addColumn<bool>("smallDisk");
     QTest::addColumn<int>("error");
     QTest::newRow("disk full") << true << ENOSPC;
@@ -283,8 +272,7 @@ void ConverterTest::writeRefusedMidway_data()
 // The disk refuses more data part-way, on a small tmpfs that fills up (where
 // this process may mount one) or under a file size limit: failed() with the
 // reason, the file valid, holding a prefix of the conversion.
-void ConverterTest::writeRefusedMidway()
-{
+void ConverterTest::writeRefusedMidway() {
     QFETCH(bool, smallDisk);
     QFETCH(int, error);
 
@@ -293,8 +281,7 @@ void ConverterTest::writeRefusedMidway()
     const QString target = folder + "/out.wav";
     struct Unmount {
         QString folder;
-        ~Unmount()
-        {
+        ~Unmount() {
             if (!folder.isEmpty())
                 QProcess::execute("umount", {folder});
         }
@@ -335,8 +322,7 @@ void ConverterTest::writeRefusedMidway()
     QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
 }
 
-void ConverterTest::unreadableSource()
-{
+void ConverterTest::unreadableSource() {
     const QString empty = m_dir.filePath("empty.mp3");
     QFile file(empty);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -27,9 +27,8 @@ std::unique_ptr<Decoder> makeDecoder() {
 class Watch : public QObject {
 public:
     Watch(Decoder& decoder, qint32 end) {
-        connect(&decoder, &Decoder::ActFrame, this, [this](qint32 frame) {
-            reports.push_back(frame);
-        });
+        connect(&decoder, &Decoder::ActFrame, this,
+                [this](qint32 frame) { reports.push_back(frame); });
         connect(&m_timer, &QTimer::timeout, this, [this, &decoder, end] {
             if (!reports.empty() && reports.back() > end - 30) {
                 decoder.Stop();

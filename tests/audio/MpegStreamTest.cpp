@@ -12,8 +12,7 @@ using belvor::MpegStream;
 namespace {
 
 // The whole decode of an open stream.
-std::vector<int16_t> decodeAll(MpegStream& stream)
-{
+std::vector<int16_t> decodeAll(MpegStream& stream) {
     const int channels = stream.facts().channels;
     std::vector<int16_t> all;
     std::vector<int16_t> block(8192 * channels);
@@ -23,11 +22,11 @@ std::vector<int16_t> decodeAll(MpegStream& stream)
 }
 
 // Frames as ffprobe counts them (the Info frame is no audio packet).
-qint32 probedFrames(const QString& path)
-{
+qint32 probedFrames(const QString& path) {
     QByteArray out;
-    if (!testmedia::run("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "a:0",
-                                    "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
+    if (!testmedia::run("ffprobe",
+                        {"-v", "error", "-count_packets", "-select_streams", "a:0", "-show_entries",
+                         "stream=nb_read_packets", "-of", "csv=p=0", path},
                         &out))
         return -1;
     return QString::fromLatin1(out).remove(',').trimmed().toInt();
@@ -56,15 +55,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-void MpegStreamTest::initTestCase()
-{
+void MpegStreamTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
 }
 
 QString MpegStreamTest::make(const QString& name, const QString& encoder, const QStringList& args,
-                             int rate, int channels)
-{
+                             int rate, int channels) {
     const QString wav = m_dir.filePath(name + ".src.wav");
     const QString out = m_dir.filePath(name);
     bool ok = testmedia::makeSignalWav(wav, 2.5, rate, channels);
@@ -78,8 +75,7 @@ QString MpegStreamTest::make(const QString& name, const QString& encoder, const 
     return ok ? out : QString();
 }
 
-void MpegStreamTest::factsAndDecode_data()
-{
+void MpegStreamTest::factsAndDecode_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoder");
     QTest::addColumn<QStringList>("args");
@@ -89,22 +85,49 @@ void MpegStreamTest::factsAndDecode_data()
     QTest::addColumn<int>("samplesPerFrame");
     QTest::addColumn<int>("cbrBitRate"); // 0 for a variable rate
 
-    QTest::newRow("cbr 128 stereo") << "cbr.mp3" << "lame" << QStringList{"-b", "128"} << 44100 << 2 << 3 << 1152 << 128000;
-    QTest::newRow("vbr xing") << "vbr.mp3" << "lame" << QStringList{"-V", "2"} << 44100 << 2 << 3 << 1152 << 0;
-    QTest::newRow("vbr no xing") << "vbr-t.mp3" << "lame" << QStringList{"-t", "-V", "4"} << 44100 << 2 << 3 << 1152 << 0;
-    QTest::newRow("abr mono") << "abr mono.mp3" << "lame" << QStringList{"--abr", "96", "-m", "m"} << 44100 << 1 << 3 << 1152 << 0;
-    QTest::newRow("mpeg2 22050") << "m2.mp3" << "lame" << QStringList{"-b", "64"} << 22050 << 2 << 3 << 576 << 64000;
-    QTest::newRow("mpeg2.5 8000 mono") << "m25.mp3" << "lame" << QStringList{"-b", "16"} << 8000 << 1 << 3 << 576 << 16000;
-    QTest::newRow("mpeg1 48000 id3v2") << "标签 48k.mp3" << "lame" << QStringList{"-b", "192", "--tt", "标题", "--ta", "歌手", "--add-id3v2", "--pad-id3v2-size", "5000"} << 48000 << 2 << 3 << 1152 << 192000;
-    QTest::newRow("mpeg1 32000 id3v1") << "v1 only.mp3" << "lame" << QStringList{"-b", "96", "--tt", "Title", "--id3v1-only"} << 32000 << 2 << 3 << 1152 << 96000;
-    QTest::newRow("layer2 twolame") << "音乐 l2.mp2" << "twolame" << QStringList{"-b", "192"} << 44100 << 2 << 2 << 1152 << 192000;
-    QTest::newRow("layer2 mono 24000") << "l2-24k.mp2" << "twolame" << QStringList{"-b", "64", "-m", "m"} << 24000 << 1 << 2 << 1152 << 64000;
-    QTest::newRow("ffmpeg mp3 metadata") << "ff.mp3" << "ffmpeg" << QStringList{"-c:a", "libmp3lame", "-b:a", "160k", "-metadata", "title=歌曲"} << 44100 << 2 << 3 << 1152 << 160000;
-    QTest::newRow("ffmpeg mp2 16000") << "ff16.mp2" << "ffmpeg" << QStringList{"-c:a", "mp2", "-b:a", "64k"} << 16000 << 2 << 2 << 1152 << 64000;
+    QTest::newRow("cbr 128 stereo")
+        << "cbr.mp3"
+        << "lame" << QStringList{"-b", "128"} << 44100 << 2 << 3 << 1152 << 128000;
+    QTest::newRow("vbr xing") << "vbr.mp3"
+                              << "lame" << QStringList{"-V", "2"} << 44100 << 2 << 3 << 1152 << 0;
+    QTest::newRow("vbr no xing") << "vbr-t.mp3"
+                                 << "lame" << QStringList{"-t", "-V", "4"} << 44100 << 2 << 3
+                                 << 1152 << 0;
+    QTest::newRow("abr mono") << "abr mono.mp3"
+                              << "lame" << QStringList{"--abr", "96", "-m", "m"} << 44100 << 1 << 3
+                              << 1152 << 0;
+    QTest::newRow("mpeg2 22050") << "m2.mp3"
+                                 << "lame" << QStringList{"-b", "64"} << 22050 << 2 << 3 << 576
+                                 << 64000;
+    QTest::newRow("mpeg2.5 8000 mono")
+        << "m25.mp3"
+        << "lame" << QStringList{"-b", "16"} << 8000 << 1 << 3 << 576 << 16000;
+    QTest::newRow("mpeg1 48000 id3v2")
+        << "标签 48k.mp3"
+        << "lame" << QStringList{"-b",   "192",  "--tt",        "标题",
+                                 "--ta", "歌手", "--add-id3v2", "--pad-id3v2-size",
+                                 "5000"}
+        << 48000 << 2 << 3 << 1152 << 192000;
+    QTest::newRow("mpeg1 32000 id3v1")
+        << "v1 only.mp3"
+        << "lame" << QStringList{"-b", "96", "--tt", "Title", "--id3v1-only"} << 32000 << 2 << 3
+        << 1152 << 96000;
+    QTest::newRow("layer2 twolame")
+        << "音乐 l2.mp2"
+        << "twolame" << QStringList{"-b", "192"} << 44100 << 2 << 2 << 1152 << 192000;
+    QTest::newRow("layer2 mono 24000")
+        << "l2-24k.mp2"
+        << "twolame" << QStringList{"-b", "64", "-m", "m"} << 24000 << 1 << 2 << 1152 << 64000;
+    QTest::newRow("ffmpeg mp3 metadata")
+        << "ff.mp3"
+        << "ffmpeg" << QStringList{"-c:a", "libmp3lame", "-b:a", "160k", "-metadata", "title=歌曲"}
+        << 44100 << 2 << 3 << 1152 << 160000;
+    QTest::newRow("ffmpeg mp2 16000") << "ff16.mp2"
+                                      << "ffmpeg" << QStringList{"-c:a", "mp2", "-b:a", "64k"}
+                                      << 16000 << 2 << 2 << 1152 << 64000;
 }
 
-void MpegStreamTest::factsAndDecode()
-{
+void MpegStreamTest::factsAndDecode() {
     QFETCH(QString, name);
     QFETCH(QString, encoder);
     QFETCH(QStringList, args);
@@ -149,8 +172,7 @@ void MpegStreamTest::factsAndDecode()
     QCOMPARE(stream.samplePosition(), f.totalSamples);
 }
 
-void MpegStreamTest::seekMatchesLinearDecode_data()
-{
+void MpegStreamTest::seekMatchesLinearDecode_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoder");
     QTest::addColumn<QStringList>("args");
@@ -158,15 +180,19 @@ void MpegStreamTest::seekMatchesLinearDecode_data()
     QTest::addColumn<int>("channels");
 
     // Low bit rates lean hardest on the bit reservoir of earlier frames.
-    QTest::newRow("cbr 32 gapless") << "seek32.mp3" << "lame" << QStringList{"-b", "32"} << 44100 << 2;
-    QTest::newRow("vbr no xing") << "seekvbr.mp3" << "lame" << QStringList{"-t", "-V", "6"} << 44100 << 2;
-    QTest::newRow("mpeg2.5 8 kbps") << "seek8.mp3" << "lame" << QStringList{"-b", "8"} << 8000 << 1;
-    QTest::newRow("layer2") << "seek.mp2" << "twolame" << QStringList{"-b", "128"} << 32000 << 2;
-    QTest::newRow("layer2 mono") << "seek-mono.mp2" << "twolame" << QStringList{"-b", "48", "-m", "m"} << 22050 << 1;
+    QTest::newRow("cbr 32 gapless") << "seek32.mp3"
+                                    << "lame" << QStringList{"-b", "32"} << 44100 << 2;
+    QTest::newRow("vbr no xing") << "seekvbr.mp3"
+                                 << "lame" << QStringList{"-t", "-V", "6"} << 44100 << 2;
+    QTest::newRow("mpeg2.5 8 kbps") << "seek8.mp3"
+                                    << "lame" << QStringList{"-b", "8"} << 8000 << 1;
+    QTest::newRow("layer2") << "seek.mp2"
+                            << "twolame" << QStringList{"-b", "128"} << 32000 << 2;
+    QTest::newRow("layer2 mono") << "seek-mono.mp2"
+                                 << "twolame" << QStringList{"-b", "48", "-m", "m"} << 22050 << 1;
 }
 
-void MpegStreamTest::seekMatchesLinearDecode()
-{
+void MpegStreamTest::seekMatchesLinearDecode() {
     QFETCH(QString, name);
     QFETCH(QString, encoder);
     QFETCH(QStringList, args);
@@ -199,8 +225,7 @@ void MpegStreamTest::seekMatchesLinearDecode()
     QCOMPARE(stream.read(block.data(), 2000), qint64(0));
 }
 
-void MpegStreamTest::damagedInput_data()
-{
+void MpegStreamTest::damagedInput_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QStringList>("args");
 
@@ -215,12 +240,12 @@ void MpegStreamTest::damagedInput_data()
 
 // Damaged files decode as far as they can; what is decoded matches ffmpeg's
 // decode of the same damaged file where both get through it cleanly.
-void MpegStreamTest::damagedInput()
-{
+void MpegStreamTest::damagedInput() {
     QFETCH(QString, damage);
     QFETCH(QStringList, args);
 
-    const QString path = m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".mp3");
+    const QString path =
+        m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".mp3");
     QVERIFY(testmedia::makeMp3(path, 3.0, args));
     const std::vector<int16_t> undamaged = testmedia::ffmpegDecode(path);
     QVERIFY(!undamaged.empty());
@@ -262,12 +287,12 @@ void MpegStreamTest::damagedInput()
     // ffmpeg also decodes the cut-off frame at the end from what is left of
     // it; libmpg123 drops it. Before that the two agree sample for sample.
     const size_t frameSamples = size_t(stream.facts().samplesPerFrame) * 2;
-    QVERIFY(reference.size() == decoded.size() || reference.size() == decoded.size() + frameSamples);
+    QVERIFY(reference.size() == decoded.size() ||
+            reference.size() == decoded.size() + frameSamples);
     QVERIFY(testmedia::maxDifference(decoded, reference) <= 1);
 }
 
-void MpegStreamTest::unreadableInput_data()
-{
+void MpegStreamTest::unreadableInput_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
 
@@ -279,14 +304,14 @@ void MpegStreamTest::unreadableInput_data()
     }
     QTest::newRow("missing") << "missing.mp3" << QByteArray();
     QTest::newRow("empty") << "empty.mp3" << QByteArray("");
-    QTest::newRow("text") << "text.mp3" << QByteArray("This is not MPEG audio at all.\n").repeated(100);
+    QTest::newRow("text") << "text.mp3"
+                          << QByteArray("This is not MPEG audio at all.\n").repeated(100);
     QTest::newRow("random bytes") << "random.mp3" << noise;
     QTest::newRow("folder") << "" << QByteArray();
 }
 
 // No crash and no hang; where nothing can be read the facts are all 0.
-void MpegStreamTest::unreadableInput()
-{
+void MpegStreamTest::unreadableInput() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
 

@@ -52,8 +52,8 @@ class PlaybackTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QString m_mp3;            // 6 s, stereo, 44.1 kHz
-    MpegStream m_reference;   // the same file, for its frame and sample map
+    QString m_mp3;                  // 6 s, stereo, 44.1 kHz
+    MpegStream m_reference;         // the same file, for its frame and sample map
     std::vector<int16_t> m_decoded; // the file's whole decode by ffmpeg
 
     // `bytes` (stereo 16-bit) are the file's decode from sample frame `from` on.
@@ -85,14 +85,14 @@ private slots:
         QTest::addColumn<int>("bitRate");
         QTest::addColumn<int>("channelMode");
         QTest::addColumn<double>("msPerFrame");
-        QTest::newRow("joint stereo 44.1k") << QStringList{"-b", "128", "-m", "j"} << 44100
-                                            << 128000 << 2 << 1152000.0 / 44100;
-        QTest::newRow("plain stereo 48k") << QStringList{"-b", "192", "-m", "s"} << 48000 << 192000
-                                          << 2 << 24.0;
-        QTest::newRow("dual channel 32k") << QStringList{"-b", "96", "-m", "d"} << 32000 << 96000
-                                          << 2 << 36.0;
-        QTest::newRow("mono 22.05k") << QStringList{"-b", "32", "-m", "m"} << 22050 << 32000 << 4
-                                     << 576000.0 / 22050;
+        QTest::newRow("joint stereo 44.1k")
+            << QStringList{"-b", "128", "-m", "j"} << 44100 << 128000 << 2 << 1152000.0 / 44100;
+        QTest::newRow("plain stereo 48k")
+            << QStringList{"-b", "192", "-m", "s"} << 48000 << 192000 << 2 << 24.0;
+        QTest::newRow("dual channel 32k")
+            << QStringList{"-b", "96", "-m", "d"} << 32000 << 96000 << 2 << 36.0;
+        QTest::newRow("mono 22.05k")
+            << QStringList{"-b", "32", "-m", "m"} << 22050 << 32000 << 4 << 576000.0 / 22050;
     }
     void facts() {
         QFETCH(QStringList, lameArgs);
@@ -101,9 +101,9 @@ private slots:
         QFETCH(int, channelMode);
         QFETCH(double, msPerFrame);
         const QString mp3 = m_dir.filePath(QString("facts-%1.mp3").arg(QTest::currentDataTag()));
-        QVERIFY(testmedia::makeMp3(mp3, 2.0, lameArgs + QStringList{"--resample",
-                                                                    QString::number(rate / 1000.0)},
-                                   rate, 2));
+        QVERIFY(testmedia::makeMp3(
+            mp3, 2.0, lameArgs + QStringList{"--resample", QString::number(rate / 1000.0)}, rate,
+            2));
         MpegStream reference;
         QVERIFY(reference.open(mp3));
         Rig rig;

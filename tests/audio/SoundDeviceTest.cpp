@@ -26,9 +26,9 @@ class Recorder {
 public:
     explicit Recorder(const QString& sink) {
         m_parec.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_parec.start("parec", {"-d", sink + ".monitor", "--format=s16le",
-                                "--rate=" + QString::number(rate), "--channels=1",
-                                "--latency-msec=20"});
+        m_parec.start("parec",
+                      {"-d", sink + ".monitor", "--format=s16le", "--rate=" + QString::number(rate),
+                       "--channels=1", "--latency-msec=20"});
     }
     ~Recorder() { stop(); }
     bool isRecording() { return m_parec.waitForStarted(5000); }
@@ -72,7 +72,7 @@ std::vector<double> blockPitches(const std::vector<int16_t>& rec) {
     for (size_t at = 0; at + block <= rec.size(); at += block) {
         const bool first = rms(&rec[at], half) > 1000;
         const bool second = rms(&rec[at + half], half) > 1000;
-        pitches.push_back(first && second ? frequency(&rec[at], block)
+        pitches.push_back(first && second   ? frequency(&rec[at], block)
                           : first || second ? -1.0
                                             : 0.0);
     }
@@ -126,8 +126,7 @@ private slots:
         // A sink of our own, so other tests' sound cannot mix into the recording.
         m_sink = QString("belvor_test_%1").arg(QCoreApplication::applicationPid());
         QByteArray module;
-        QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink",
-                                         "sink_name=" + m_sink},
+        QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink", "sink_name=" + m_sink},
                                &module));
         m_module = QString::fromLatin1(module).trimmed();
         const auto findDevice = [this] {
@@ -142,8 +141,8 @@ private slots:
         // seconds; a silent low-latency stream keeps it awake as a sound card
         // is, once the sink has woken up to it.
         m_keepAwake.setStandardInputFile("/dev/zero");
-        m_keepAwake.start("pacat", {"-d", m_sink, "--format=s16le", "--rate=44100",
-                                    "--channels=2", "--latency-msec=20"});
+        m_keepAwake.start("pacat", {"-d", m_sink, "--format=s16le", "--rate=44100", "--channels=2",
+                                    "--latency-msec=20"});
         QVERIFY(m_keepAwake.waitForStarted(5000));
         QTest::qWait(2500);
         QCOMPARE(m_keepAwake.state(), QProcess::Running);
@@ -152,9 +151,9 @@ private slots:
         const QString high = m_dir.filePath("high.wav");
         const QString both = m_dir.filePath("both.wav");
         for (const auto& [wav, hz] : {std::pair{low, 1000}, std::pair{high, 2000}})
-            QVERIFY(testmedia::run("sox", {"-n", "-r", QString::number(rate), "-c", "2", "-b",
-                                           "16", wav, "synth", "2", "sine", QString::number(hz),
-                                           "vol", "0.5"}));
+            QVERIFY(testmedia::run("sox",
+                                   {"-n", "-r", QString::number(rate), "-c", "2", "-b", "16", wav,
+                                    "synth", "2", "sine", QString::number(hz), "vol", "0.5"}));
         QVERIFY(testmedia::run("sox", {low, high, both}));
         m_mp3 = m_dir.filePath("tones.mp3");
         QVERIFY(testmedia::lame(both, m_mp3, {"-b", "192"}));
@@ -183,8 +182,10 @@ private slots:
 
         // About four seconds of the file's tones reached the device, in order.
         const auto pitches = blockPitches(recording);
-        QVERIFY2(countNear(pitches, 1000) > 30, qPrintable(QString::number(countNear(pitches, 1000))));
-        QVERIFY2(countNear(pitches, 2000) > 30, qPrintable(QString::number(countNear(pitches, 2000))));
+        QVERIFY2(countNear(pitches, 1000) > 30,
+                 qPrintable(QString::number(countNear(pitches, 1000))));
+        QVERIFY2(countNear(pitches, 2000) > 30,
+                 qPrintable(QString::number(countNear(pitches, 2000))));
         const auto firstHigh = std::find_if(pitches.begin(), pitches.end(),
                                             [](double p) { return std::abs(p - 2000) < 100; });
         QVERIFY(std::count_if(firstHigh, pitches.end(),
@@ -203,7 +204,8 @@ private slots:
         const double perSecond = (f1 - f0) * 1000.0 / double(t1 - t0);
         const double expected = 1000.0 / msPerFrame;
         qInfo("%d frames heard in %lld ms; %.1f frames/s (stream: %.1f); %d + %d tone blocks",
-              count, ended, perSecond, expected, countNear(pitches, 1000), countNear(pitches, 2000));
+              count, ended, perSecond, expected, countNear(pitches, 1000),
+              countNear(pitches, 2000));
         QVERIFY2(perSecond > expected * 0.6 && perSecond < expected * 1.4,
                  qPrintable(QString("%1 frames/s, expected %2").arg(perSecond).arg(expected)));
         QVERIFY(rig->reports.size() > size_t(3000 / 50 / 2));

@@ -15,23 +15,20 @@ using belvor::WavWriter;
 
 namespace {
 
-std::vector<int16_t> ramp(qint64 count)
-{
+std::vector<int16_t> ramp(qint64 count) {
     std::vector<int16_t> samples(static_cast<size_t>(count));
     for (qint64 i = 0; i < count; ++i)
         samples[size_t(i)] = int16_t((i * 37) % 65536 - 32768);
     return samples;
 }
 
-QByteArray fileBytes(const QString& path)
-{
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Offset of the data chunk's body: 44 for the plain header, 80 with ds64 room.
-qint64 dataOffset(const QByteArray& bytes)
-{
+qint64 dataOffset(const QByteArray& bytes) {
     const qsizetype at = bytes.indexOf("data");
     return at < 0 ? -1 : at + 8;
 }
@@ -40,8 +37,7 @@ qint64 dataOffset(const QByteArray& bytes)
 // disk would, without filling a real one.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limited = m_old;
@@ -73,14 +69,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-void WavWriterTest::initTestCase()
-{
+void WavWriterTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
 }
 
-void WavWriterTest::headerAgreesAfterEveryBlock_data()
-{
+void WavWriterTest::headerAgreesAfterEveryBlock_data() {
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("rate");
     QTest::addColumn<quint64>("sizeLimit");
@@ -91,15 +85,17 @@ void WavWriterTest::headerAgreesAfterEveryBlock_data()
 
     const quint64 plain = WavWriter::DefaultSizeLimit;
     QTest::newRow("stereo") << 2 << 44100 << plain << quint64(0) << qint64(44) << false << false;
-    QTest::newRow("mono 8000") << 1 << 8000 << plain << quint64(120000) << qint64(44) << false << false;
-    QTest::newRow("grows past the limit: RF64") << 2 << 48000 << quint64(50000) << quint64(120000) << qint64(80) << true << false;
-    QTest::newRow("expected just under the limit") << 1 << 22050 << quint64(50000) << quint64(40000) << qint64(44) << false << true;
+    QTest::newRow("mono 8000") << 1 << 8000 << plain << quint64(120000) << qint64(44) << false
+                               << false;
+    QTest::newRow("grows past the limit: RF64")
+        << 2 << 48000 << quint64(50000) << quint64(120000) << qint64(80) << true << false;
+    QTest::newRow("expected just under the limit")
+        << 1 << 22050 << quint64(50000) << quint64(40000) << qint64(44) << false << true;
 }
 
 // Read back after every block, as a reader would find the file if the
 // program ended there: a valid WAV holding exactly what was written so far.
-void WavWriterTest::headerAgreesAfterEveryBlock()
-{
+void WavWriterTest::headerAgreesAfterEveryBlock() {
     QFETCH(int, channels);
     QFETCH(int, rate);
     QFETCH(quint64, sizeLimit);
@@ -148,8 +144,7 @@ void WavWriterTest::headerAgreesAfterEveryBlock()
     QVERIFY(testmedia::readWav(path).valid);
 }
 
-void WavWriterTest::unwritableTarget_data()
-{
+void WavWriterTest::unwritableTarget_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("error");
 
@@ -159,8 +154,7 @@ void WavWriterTest::unwritableTarget_data()
     QTest::newRow("full device") << "/dev/full" << ENOSPC;
 }
 
-void WavWriterTest::unwritableTarget()
-{
+void WavWriterTest::unwritableTarget() {
     QFETCH(QString, target);
     QFETCH(int, error);
 
@@ -181,8 +175,7 @@ void WavWriterTest::unwritableTarget()
 // The disk refuses part-way through a block (here a file size limit, which
 // fails writes the way a full disk does): the file keeps the whole sample
 // frames before that point, its header matching.
-void WavWriterTest::writeFailsMidway()
-{
+void WavWriterTest::writeFailsMidway() {
     const QString path = m_dir.filePath("limited.wav");
     const std::vector<int16_t> samples = ramp(40000);
     WavWriter writer;

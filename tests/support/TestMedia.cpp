@@ -37,9 +37,28 @@ bool makeSignalWav(const QString& path, double seconds, int rate, int channels) 
     const QString len = QString::number(seconds, 'f', 3);
     // A chord that moves, a sweep and some noise: enough variety for encoders
     // to use the bit reservoir and for VBR to change its rate.
-    return run("sox", {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b",
-                       "16", path, "synth", len, "sine", "220-880", "sine", "330", "pinknoise",
-                       "tremolo", "3", "40", "remix", "-", "vol", "0.5"}) ||
+    return run("sox", {"-n",
+                       "-r",
+                       QString::number(rate),
+                       "-c",
+                       QString::number(channels),
+                       "-b",
+                       "16",
+                       path,
+                       "synth",
+                       len,
+                       "sine",
+                       "220-880",
+                       "sine",
+                       "330",
+                       "pinknoise",
+                       "tremolo",
+                       "3",
+                       "40",
+                       "remix",
+                       "-",
+                       "vol",
+                       "0.5"}) ||
            run("sox", {"-n", "-r", QString::number(rate), "-c", QString::number(channels), "-b",
                        "16", path, "synth", len, "sine", "440", "vol", "0.5"});
 }
@@ -53,8 +72,8 @@ bool twolame(const QString& wav, const QString& mp2, const QStringList& args) {
 }
 
 bool ffmpegEncode(const QString& wav, const QString& out, const QStringList& args) {
-    return run("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y", "-i", wav} + args +
-                             QStringList{out});
+    return run("ffmpeg",
+               QStringList{"-nostdin", "-v", "error", "-y", "-i", wav} + args + QStringList{out});
 }
 
 bool makeMp3(const QString& mp3, double seconds, const QStringList& lameArgs, int rate,
@@ -68,8 +87,9 @@ bool makeMp3(const QString& mp3, double seconds, const QStringList& lameArgs, in
 std::vector<int16_t> ffmpegDecode(const QString& path, int* channels, int* rate) {
     QByteArray probe;
     if (channels || rate) {
-        if (!run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                             "stream=channels,sample_rate", "-of", "csv=p=0", path},
+        if (!run("ffprobe",
+                 {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                  "stream=channels,sample_rate", "-of", "csv=p=0", path},
                  &probe))
             return {};
         const auto parts = QString::fromLatin1(probe).trimmed().split(',');
@@ -81,8 +101,8 @@ std::vector<int16_t> ffmpegDecode(const QString& path, int* channels, int* rate)
         }
     }
     QByteArray pcm;
-    if (!run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-acodec",
-                        "pcm_s16le", "-"},
+    if (!run("ffmpeg",
+             {"-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-acodec", "pcm_s16le", "-"},
              &pcm))
         return {};
     std::vector<int16_t> samples(pcm.size() / 2);

@@ -24,8 +24,8 @@ bool twolame(const QString& wav, const QString& mp2, const QStringList& args = {
 bool ffmpegEncode(const QString& wav, const QString& out, const QStringList& args = {});
 
 // Makes a WAV signal and encodes it with lame in one step.
-bool makeMp3(const QString& mp3, double seconds, const QStringList& lameArgs = {},
-             int rate = 44100, int channels = 2);
+bool makeMp3(const QString& mp3, double seconds, const QStringList& lameArgs = {}, int rate = 44100,
+             int channels = 2);
 
 // ffmpeg's decode of a file: interleaved signed 16-bit samples.
 std::vector<int16_t> ffmpegDecode(const QString& path, int* channels = nullptr,
