@@ -1,6 +1,7 @@
 #include "UrlOpener.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace belvor {
 
@@ -23,7 +24,14 @@ QUrl openableAddress(const QString& address) {
     }
     if (name == u"mailto") {
         const QUrl url(text, QUrl::TolerantMode);
-        return url.isValid() && url.host().isEmpty() && url.path().contains(u'@') ? url : QUrl();
+        if (!url.isValid() || !url.host().isEmpty() || !url.path().contains(u'@'))
+            return {};
+        // Some mail programs attach the files that an address names: an
+        // address from the site list must not send a person's files away.
+        for (const auto& item : QUrlQuery(url).queryItems())
+            if (item.first.startsWith(u"attach", Qt::CaseInsensitive))
+                return {};
+        return url;
     }
     // Without a scheme only a host name is taken, as in "www.example.com" or
     // "www.example.com:8080/x". A dotless host is refused so that

@@ -35,6 +35,8 @@ void UrlOpenerTest::openable_data() {
                          << "ftp://ftp.example.org/pub/";
     QTest::newRow("mailto") << "mailto:someone@example.com"
                             << "mailto:someone@example.com";
+    QTest::newRow("mailto with subject") << "mailto:someone@example.com?subject=Belvor"
+                                         << "mailto:someone@example.com?subject=Belvor";
     QTest::newRow("scheme in capitals") << "HTTP://Example.com/"
                                         << "http://example.com/";
     QTest::newRow("blanks around") << "  https://example.com/  "
@@ -74,6 +76,11 @@ void UrlOpenerTest::openable_data() {
                                        << "";
     QTest::newRow("mailto without address") << "mailto:"
                                             << "";
+    QTest::newRow("mailto attaching a file") << "mailto:a@example.com?attach=/home/u/.ssh/id_rsa"
+                                             << "";
+    QTest::newRow("mailto attachment, any case")
+        << "mailto:a@example.com?subject=x&Attachment=file:///etc/passwd"
+        << "";
     QTest::newRow("smb") << "smb://server/share"
                          << "";
     QTest::newRow("option-like") << "--help"
