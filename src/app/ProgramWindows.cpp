@@ -51,9 +51,9 @@ void ProgramWindows::applySkin() {
                                       });
 }
 
+// The caption is the window's own and the face gave it the icon; what is
+// left is the height, which the skin decides.
 void ProgramWindows::prepareMainWindow() {
-    m_main->setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
-    m_main->setWindowIcon(MainWindowFace::programIcon());
     m_main->setFixedSize(MainWindowFace::skinSize());
 }
 
