@@ -81,24 +81,14 @@ bool SoftupWindow::eventFilter(QObject* watched, QEvent* event) {
         writeTip(m_panel.pointerOverEntry(entry));
         showState();
         return true;
-    // A name is no drag surface: its presses stay with it.
+    // A name is no drag surface: its presses stay with it. It opens on a
+    // click, as the hot spots of the program.
     case QEvent::MouseButtonPress:
-        m_doubleClick = false;
-        return true;
     case QEvent::MouseButtonDblClick:
-        m_doubleClick = true; // a double click opens once, not twice
-        return true;
-    case QEvent::MouseButtonRelease: {
-        // A click: pressed and released on the same name, left or right
-        // button, as the other labels of the program.
-        const auto* release = static_cast<QMouseEvent*>(event);
-        const bool clickButton =
-            release->button() == Qt::LeftButton || release->button() == Qt::RightButton;
-        if (clickButton && !m_doubleClick &&
-            m_labels[entry]->rect().contains(release->position().toPoint()))
+    case QEvent::MouseButtonRelease:
+        if (m_clicks.take(*static_cast<QMouseEvent*>(event), m_labels[entry]->rect()))
             LinksPanel::open(entry);
         return true;
-    }
     default:
         return false;
     }

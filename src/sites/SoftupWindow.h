@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HotSpot.h"
 #include "LinksPanel.h"
 #include "SideWindow.h"
 
@@ -36,7 +37,7 @@ private:
     LinksPanel m_panel;
     std::array<QLabel*, LinksPanel::EntryCount> m_labels{}; // Label2(0) to Label2(4)
     QWidget* m_dot = nullptr;                               // Dian
-    bool m_doubleClick = false;
+    ClickWatch m_clicks;                                    // of the names
 };
 
 } // namespace belvor

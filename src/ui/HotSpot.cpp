@@ -7,6 +7,22 @@
 
 namespace belvor {
 
+bool ClickWatch::take(const QMouseEvent& event, const QRect& surface) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        m_doubleClick = false;
+        return false;
+    case QEvent::MouseButtonDblClick:
+        m_doubleClick = true;
+        return false;
+    case QEvent::MouseButtonRelease:
+        return event.button() == Qt::LeftButton && !m_doubleClick &&
+               surface.contains(event.position().toPoint());
+    default:
+        return false;
+    }
+}
+
 HotSpot::HotSpot(QWidget* parent, const QString& name, const QRect& geometry,
                  const QString& toolTip)
     : QWidget(parent) {
@@ -40,15 +56,14 @@ void HotSpot::paintEvent(QPaintEvent*) {
     m_picture.paint(painter);
 }
 
-void HotSpot::mousePressEvent(QMouseEvent*) {
-    m_doubleClick = false;
+void HotSpot::mousePressEvent(QMouseEvent* event) {
+    m_clicks.take(*event, rect());
     emit pressed();
 }
 
-// The second press of a double click presses like the first, but its release
-// is no click: the old forms gave a double click one Click only.
-void HotSpot::mouseDoubleClickEvent(QMouseEvent*) {
-    m_doubleClick = true;
+// The second press of a double click presses like the first.
+void HotSpot::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clicks.take(*event, rect());
     emit pressed();
 }
 
@@ -60,9 +75,7 @@ void HotSpot::mouseMoveEvent(QMouseEvent*) {
 
 void HotSpot::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event->buttons());
-    const bool clickButton =
-        event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
-    if (clickButton && !m_doubleClick && rect().contains(event->position().toPoint()))
+    if (m_clicks.take(*event, rect()))
         emit clicked();
 }
 

@@ -6,13 +6,28 @@
 
 #include <functional>
 
+class QMouseEvent;
+
 namespace belvor {
+
+// Tells the clicks in the mouse events of a surface: a left-button press and
+// release on it. The second press of a double click is no new click: the old
+// forms gave a double click one Click only.
+class ClickWatch {
+public:
+    // Takes a press, double-click or release event of the surface; true for
+    // the release that ends a click.
+    bool take(const QMouseEvent& event, const QRect& surface);
+
+private:
+    bool m_doubleClick = false;
+};
 
 // A mouse surface of a skinned window: transparent, or showing a picture.
 // Its tooltip is also its accessible name. A pointer move over it writes its
 // hover text into the tips window, also while a button is held. Any button
-// presses and releases it; like the labels of the old forms, the left and
-// the right button click it (press and release on it).
+// presses and releases it; only the left button clicks it (press and release
+// on it), so a right click ends, minimizes or starts nothing.
 class HotSpot : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +58,7 @@ protected:
 private:
     std::function<QString()> m_hoverText;
     SkinPicture m_picture;
-    bool m_doubleClick = false;
+    ClickWatch m_clicks;
 };
 
 } // namespace belvor

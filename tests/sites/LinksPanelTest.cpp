@@ -145,7 +145,8 @@ private slots:
         QCOMPARE(belvor::tipText(), QStringLiteral("kept"));
 
         // The top-most name opens entry 2, the bottom-most entry 4; a double
-        // click opens once.
+        // click opens once; a right click opens nothing.
+        QTest::mouseClick(label(window, 3), Qt::RightButton, {}, QPoint(2, 2));
         QTest::mouseClick(label(window, 2), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseClick(label(window, 4), Qt::LeftButton, {}, QPoint(2, 2));
         pointer::direct::doubleClick(label(window, 1), QPoint(2, 2));

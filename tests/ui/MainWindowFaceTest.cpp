@@ -366,7 +366,7 @@ void MainWindowFaceTest::previewButton_data() {
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("left, disabled") << Qt::LeftButton << false << false << QStringList();
     QTest::newRow("left, enabled") << Qt::LeftButton << true << false << QStringList{"run 6"};
-    QTest::newRow("right, enabled") << Qt::RightButton << true << false << QStringList{"run 6"};
+    QTest::newRow("right, enabled: no click") << Qt::RightButton << true << false << QStringList();
     QTest::newRow("middle, enabled: no click")
         << Qt::MiddleButton << true << false << QStringList();
     QTest::newRow("released off: no click") << Qt::LeftButton << true << true << QStringList();
@@ -403,9 +403,12 @@ void MainWindowFaceTest::showTipsSpotPlacesTheTipsWindow() {
     QCOMPARE(tips->pos(), QPoint(300 + 2, 200 + 236));
     QCOMPARE(tipText(), QStringLiteral("显示提示信息窗口"));
 
-    // Dragged away and shown again, it comes back under the main window.
+    // Dragged away and shown again, it comes back under the main window; a
+    // right click shows nothing.
     tips->move(20, 20);
     pointer::click(child("Label8"), Qt::RightButton);
+    QCOMPARE(tips->pos(), QPoint(20, 20));
+    pointer::click(child("Label8"));
     QCOMPARE(tips->pos(), QPoint(302, 436));
     QVERIFY(tips->isVisible());
 }
@@ -413,6 +416,9 @@ void MainWindowFaceTest::showTipsSpotPlacesTheTipsWindow() {
 void MainWindowFaceTest::minimizeSpot() {
     showTipsUnder(m_window.get());
     TipsWindow* tips = TipsWindow::current();
+    pointer::click(child("Label6"), Qt::RightButton);
+    QTest::qWait(50);
+    QVERIFY(!m_window->isMinimized());
     pointer::click(child("Label6"));
     QTRY_VERIFY(m_window->isMinimized());
     // The tips window stays as it is.
@@ -423,6 +429,8 @@ void MainWindowFaceTest::minimizeSpot() {
 void MainWindowFaceTest::closeSpotEndsTheProgram() {
     int ends = 0;
     setEndProgramHandler([&ends] { ++ends; });
+    pointer::click(child("Label5"), Qt::RightButton);
+    QCOMPARE(ends, 0);
     pointer::press(child("Label5"));
     QCOMPARE(ends, 0);
     pointer::release(child("Label5"));

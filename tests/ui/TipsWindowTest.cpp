@@ -25,7 +25,6 @@ private slots:
     void writeLoadsHidden();
     void writeNeverShowsOrMoves();
     void showsUnderTheMainWindow();
-    void closeSpotUnloadsAndNextWriteReloads_data();
     void closeSpotUnloadsAndNextWriteReloads();
     void places();
     void backgroundDragsAndWrites();
@@ -105,14 +104,7 @@ void TipsWindowTest::showsUnderTheMainWindow() {
     QCOMPARE(TipsWindow::current()->pos(), QPoint(12, 256));
 }
 
-void TipsWindowTest::closeSpotUnloadsAndNextWriteReloads_data() {
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("left") << Qt::LeftButton;
-    QTest::newRow("right") << Qt::RightButton;
-}
-
 void TipsWindowTest::closeSpotUnloadsAndNextWriteReloads() {
-    QFETCH(Qt::MouseButton, button);
     showTipsUnder(m_main.get());
     QPointer<TipsWindow> tips = TipsWindow::current();
     QVERIFY(QTest::qWaitForWindowExposed(tips));
@@ -122,7 +114,11 @@ void TipsWindowTest::closeSpotUnloadsAndNextWriteReloads() {
     pointer::moveTo(tips, QPoint(5, 5));
     pointer::moveTo(closeSpot);
     QCOMPARE(tipText(), QStringLiteral("关闭提示信息窗口。"));
-    pointer::click(closeSpot, button);
+    // Only the left button clicks it.
+    pointer::click(closeSpot, Qt::RightButton);
+    QCOMPARE(TipsWindow::current(), tips.data());
+    QVERIFY(tips->isVisible());
+    pointer::click(closeSpot);
     QVERIFY(!TipsWindow::current());
     QCOMPARE(tipText(), QString());
     QTRY_VERIFY(tips.isNull());
