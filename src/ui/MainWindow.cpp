@@ -5,6 +5,7 @@
 #include "PlayerController.h"
 #include "SelectionSlider.h"
 #include "Tips.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,6 @@
 namespace belvor {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 enum class Look { Fact, Position, Segment, Notice, FrameBox, Slider };
 
@@ -52,11 +51,6 @@ constexpr const char* kLabelNames[] = {
 // Labels that take the size of their text when it changes.
 bool autoSizes(Look look) {
     return look == Look::Fact || look == Look::Position || look == Look::Notice;
-}
-
-QRect pixels(const ControlPlace& place) {
-    return QRect(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
-                 place.width / kTwipsPerPixel, place.height / kTwipsPerPixel);
 }
 
 QLabel* makeLabel(Look look, QWidget* parent) {
@@ -105,7 +99,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     static_assert(kCommandCount == PlayerController::CommandCount);
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
-    setFixedSize(7395 / kTwipsPerPixel, 3540 / kTwipsPerPixel);
+    setFixedSize(twipsToPixels(7395), twipsToPixels(3540));
 
     buildDisplays();
     buildHiddenControls();
@@ -143,7 +137,7 @@ void MainWindow::buildDisplays() {
             break;
         }
         widget->setObjectName(QString::fromUtf8(place.name));
-        widget->setGeometry(pixels(place));
+        widget->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
         if (place.toolTip)
             widget->setToolTip(QString::fromUtf8(place.toolTip));
         if (autoSizes(place.look))
