@@ -165,15 +165,23 @@ QString gnomeFilesScript(const EntryText& t) {
 struct EntryFile {
     const char* path; // under the data folder, UTF-8
     bool executable;
+    // Nemo has no escape for '%' and takes the first '%' of the Exec line
+    // for its field code, so it cannot start a program whose path holds one.
+    bool takesPercent;
     QString (*text)(const EntryText&);
 };
 
 const EntryFile kEntries[] = {
-    {"kio/servicemenus/belvor-convert-to-wav.desktop", true, dolphinServiceMenu},
-    {"nemo/actions/belvor-convert-to-wav.nemo_action", false, nemoAction},
-    {"nautilus/scripts/转换为Wav", true, gnomeFilesScript},
-    {"file-manager/actions/belvor-convert-to-wav.desktop", false, fileManagerAction},
+    {"kio/servicemenus/belvor-convert-to-wav.desktop", true, true, dolphinServiceMenu},
+    {"nemo/actions/belvor-convert-to-wav.nemo_action", false, false, nemoAction},
+    {"nautilus/scripts/转换为Wav", true, true, gnomeFilesScript},
+    {"file-manager/actions/belvor-convert-to-wav.desktop", false, true, fileManagerAction},
 };
+
+// One line of a failure report: the file and why.
+QString failure(const QString& path, const QString& why) {
+    return QStringLiteral("“%1”：%2").arg(path, why);
+}
 
 // The folders leading to an entry file, outermost first ("kio", "kio/servicemenus").
 QStringList folderChain(const QString& relativePath) {
@@ -230,13 +238,17 @@ public:
             const QString relative = QString::fromUtf8(entry.path);
             const QString path = home + u'/' + relative;
             const QStringList chain = folderChain(relative);
+            if (!entry.takesPercent && programPath.contains(u'%')) {
+                failures << failure(path,
+                                    QStringLiteral("程序路径含有“%”，Nemo无法启动这样的程序"));
+                continue;
+            }
             QStringList made;
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
                 const auto record = ownRecord(path, chain);
                 if (!record) {
-                    failures << QStringLiteral(
-                                    "%1: a file of this name that Belvor did not write; left alone")
-                                    .arg(path);
+                    failures << failure(path,
+                                        QStringLiteral("已有同名文件，不是Belvor写的，未改动"));
                     continue;
                 }
                 made = *record;
@@ -248,7 +260,7 @@ public:
             QString why;
             if (!write(home, path, entry, EntryText{header(made), typeName, programPath}, &why)) {
                 removeEmptyFolders(home, made);
-                failures << path + QStringLiteral(": ") + why;
+                failures << failure(path, why);
             }
         }
         if (error)
@@ -256,16 +268,25 @@ public:
         return failures.isEmpty();
     }
 
-    void remove() override {
+    bool remove(QString* error) override {
         const QString home = dataHome();
+        QStringList failures;
         for (const EntryFile& entry : kEntries) {
             const QString relative = QString::fromUtf8(entry.path);
             const QString path = home + u'/' + relative;
             const auto record = ownRecord(path, folderChain(relative));
-            if (!record || !QFile::remove(path))
+            if (!record)
                 continue;
+            QFile file(path);
+            if (!file.remove()) {
+                failures << failure(path, file.errorString());
+                continue;
+            }
             removeEmptyFolders(home, *record);
         }
+        if (error)
+            *error = failures.join(u'\n');
+        return failures.isEmpty();
     }
 
 private:
@@ -276,7 +297,7 @@ private:
     static bool write(const QString& home, const QString& path, const EntryFile& entry,
                       const EntryText& text, QString* why) {
         if (!QDir(home).mkpath(QFileInfo(path).path())) {
-            *why = QStringLiteral("cannot make its folder");
+            *why = QStringLiteral("无法建立它的文件夹");
             return false;
         }
         QSaveFile file(path);
@@ -291,7 +312,7 @@ private:
                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
             if (!QFile::setPermissions(path, all)) {
-                *why = QStringLiteral("cannot make it executable");
+                *why = QStringLiteral("无法让它可执行");
                 return false;
             }
         }

@@ -13,7 +13,9 @@ public:
     explicit ContextMenuSwitch(QString programPath = runningProgramPath());
 
     // Check1_Click with the box's state (0 cleared, 1 ticked, 2 greyed).
-    void apply(int checkState);
+    // False when an entry could not be written or removed; *error then says
+    // which and why.
+    bool apply(int checkState, QString* error = nullptr);
 
     // Kv: the file-type name of the last tick; empty before the first.
     const QString& kv() const { return m_kv; }

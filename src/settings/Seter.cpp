@@ -2,6 +2,7 @@
 
 #include "MailLink.h"
 #include "SetupFile.h"
+#include "Twips.h"
 
 #include "MakerInfo.h"
 #include "ProgramState.h"
@@ -22,15 +23,6 @@
 
 namespace belvor {
 namespace {
-
-// Positions and sizes are twips, 15 to the pixel.
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
 
 template <class W> W* put(W* widget, const char* name, const QRect& twips) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -159,8 +151,10 @@ void Seter::build() {
     QWidget* menu = frames[1];
     m_ui.check1 = put(new CheckBox(QStringLiteral("加入“转换到WAV”"), menu), "Check1",
                       twipsRect(180, 270, 2220, 195));
-    line(menu, "Line1(0)", QPalette::Dark, QRect(px(135), px(675) - 1, px(5445 - 135), 2));
-    line(menu, "Line1(1)", QPalette::Light, QRect(px(135), px(675), px(5445 - 135), 1));
+    line(menu, "Line1(0)", QPalette::Dark,
+         QRect(twipsToPixels(135), twipsToPixels(675) - 1, twipsToPixels(5445 - 135), 2));
+    line(menu, "Line1(1)", QPalette::Light,
+         QRect(twipsToPixels(135), twipsToPixels(675), twipsToPixels(5445 - 135), 1));
     put(new QLabel(QStringLiteral("请不要将belvor更名为其他，否则此功能无法执行。"), menu),
         "Label2(0)", twipsRect(180, 810, 5235, 195));
 
@@ -188,9 +182,9 @@ void Seter::build() {
 
     m_ui.mail = new MailLink(makerInfo().mailAddress, this);
     m_ui.mail->setObjectName(QStringLiteral("Label3"));
-    m_ui.mail->move(px(165), px(framesBottom + 150));
+    m_ui.mail->move(twipsToPixels(165), twipsToPixels(framesBottom + 150));
 
-    setFixedSize(px(kWidth), px(rowTop + 330 + kBottomMargin));
+    setFixedSize(twipsToPixels(kWidth), twipsToPixels(rowTop + 330 + kBottomMargin));
 
     connect(m_ui.slider1, &QSlider::valueChanged, m_ui.jumpValue,
             [this](int value) { m_ui.jumpValue->setText(QString::number(value)); });
@@ -219,7 +213,13 @@ void Seter::load() {
 }
 
 void Seter::check1Click() {
-    m_contextMenu.apply(checkValue(m_ui.check1));
+    const int state = checkValue(m_ui.check1);
+    QString why;
+    if (m_contextMenu.apply(state, &why))
+        return;
+    const QString text = state == 1 ? QStringLiteral("右键菜单项“转换为Wav”未能全部写入：\n%1")
+                                    : QStringLiteral("右键菜单项“转换为Wav”未能全部删除：\n%1");
+    userDialogs().get().message(this, text.arg(why), UserDialogs::Icon::Warning);
 }
 
 void Seter::okClick() {

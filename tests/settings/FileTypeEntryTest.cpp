@@ -135,8 +135,18 @@ private slots:
         const QString song = songFolder + QStringLiteral("/我的 歌 'live' $1 & more.mp3");
         QVERIFY(writeFile(song, "not really sound"));
 
+        // Nemo cannot start a program whose path holds a '%': its action is
+        // left out and that is told; the other entries are written.
+        const bool nemoToo = !program.contains(u'%');
         QString error;
-        QVERIFY2(entry().install(QStringLiteral("audio/mpeg"), program, &error), qPrintable(error));
+        QCOMPARE(entry().install(QStringLiteral("audio/mpeg"), program, &error), nemoToo);
+        if (nemoToo) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            QCOMPARE(error.count(u'\n'), 0); // one failure only
+            QVERIFY2(error.contains(m_data + u'/' + kNemo), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("Nemo")), qPrintable(error));
+        }
 
         // Dolphin: a service menu, executable, of type Service, for the MP3 type.
         const QString dolphinPath = m_data + u'/' + kDolphin;
@@ -178,17 +188,21 @@ private slots:
         QCOMPARE(recorded(), (QStringList{"1", song}));
 
         // Nemo.
-        const auto nemo = readKeyFile(m_data + u'/' + kNemo);
-        QVERIFY(nemo);
-        const auto nemoGroup = nemo->value(QStringLiteral("Nemo Action"));
-        QCOMPARE(nemoGroup.value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
-        QCOMPARE(nemoGroup.value(QStringLiteral("Mimetypes")), QStringLiteral("audio/mpeg;"));
-        QCOMPARE(nemoGroup.value(QStringLiteral("Selection")), QStringLiteral("s"));
-        QCOMPARE(nemoGroup.value(QStringLiteral("Quote")), QStringLiteral("double"));
-        const auto nemoArgv = nemoExec(nemoGroup.value(QStringLiteral("Exec")), song);
-        QCOMPARE(nemoArgv, (QStringList{program, song}));
-        QVERIFY(runArgv(*nemoArgv));
-        QCOMPARE(recorded(), (QStringList{"1", song}));
+        if (nemoToo) {
+            const auto nemo = readKeyFile(m_data + u'/' + kNemo);
+            QVERIFY(nemo);
+            const auto nemoGroup = nemo->value(QStringLiteral("Nemo Action"));
+            QCOMPARE(nemoGroup.value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
+            QCOMPARE(nemoGroup.value(QStringLiteral("Mimetypes")), QStringLiteral("audio/mpeg;"));
+            QCOMPARE(nemoGroup.value(QStringLiteral("Selection")), QStringLiteral("s"));
+            QCOMPARE(nemoGroup.value(QStringLiteral("Quote")), QStringLiteral("double"));
+            const auto nemoArgv = nemoExec(nemoGroup.value(QStringLiteral("Exec")), song);
+            QCOMPARE(nemoArgv, (QStringList{program, song}));
+            QVERIFY(runArgv(*nemoArgv));
+            QCOMPARE(recorded(), (QStringList{"1", song}));
+        } else {
+            QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/nemo")));
+        }
 
         // GNOME Files: the script, run with the chosen files by name from
         // their folder; a file of another type is passed over.

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +38,10 @@ struct FakeEntry : FileTypeEntry {
         calls << QStringLiteral("install ") + type + u' ' + program;
         return true;
     }
-    void remove() override { calls << QStringLiteral("remove"); }
+    bool remove(QString*) override {
+        calls << QStringLiteral("remove");
+        return true;
+    }
 };
 
 // A box as the settings file counts it: 0 cleared, 1 ticked, 2 greyed.
@@ -95,9 +100,12 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
+        // Where the real context-menu entries go, for the tests that use them.
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
     }
 
     void init() {
+        fileTypeEntry().setStandIn(&m_entry);
         programState() = {};
         programState().AppDir = m_dir.path() + u'/';
         m_dialogs = {};
@@ -324,6 +332,44 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
         QCOMPARE(box->checkState(), Qt::Unchecked);
         QCOMPARE(m_entry.calls, (QStringList{installCall(), QStringLiteral("remove")}));
+    }
+
+    // The real entries: a tick that cannot write them all is told with the
+    // file and the reason.
+    void contextMenuFailureIsTold_data() {
+        QTest::addColumn<QString>("blocker"); // a file put where the entries go
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("foreign file of the same name")
+            << QStringLiteral("nemo/actions/belvor-convert-to-wav.nemo_action")
+            << QStringLiteral("不是Belvor写的");
+        QTest::newRow("folder that cannot be made")
+            << QStringLiteral("kio") << QStringLiteral("无法建立它的文件夹");
+    }
+
+    void contextMenuFailureIsTold() {
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        QDir(data).removeRecursively();
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir(data).mkpath(QFileInfo(blocker).path()));
+        QFile file(data + u'/' + blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        fileTypeEntry().setStandIn(nullptr);
+        open(QByteArray(), 0, 0);
+        auto* box = child<QCheckBox>("Check1");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 6));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const auto message = m_dialogs.messages.first();
+        QCOMPARE(message.icon, UserDialogs::Icon::Warning);
+        QVERIFY2(message.text.startsWith(QStringLiteral("右键菜单项“转换为Wav”未能全部写入：\n“") +
+                                         data + u'/' + blocker),
+                 qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+        QVERIFY2(message.text.section(QStringLiteral("”："), 1).size() > 0,
+                 qPrintable(message.text));
+        fileTypeEntry().get().remove();
     }
 
     void greyedBoxClickedClears() {
