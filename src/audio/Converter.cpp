@@ -54,19 +54,26 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
     const qint64 blockFrames = qint64(block.size()) / channels;
     const qint64 endSample = stream.frameStartSample(endFrame);
     qint64 position = stream.frameStartSample(startFrame);
-    bool ok = stream.seekFrame(startFrame);
+    const auto fail = [this, runId](const QString& reason) {
+        post(runId, [this, reason] {
+            error = reason;
+            running = false;
+            emit q->failed(wavPath, reason);
+        });
+    };
+    if (!stream.seekFrame(startFrame)) {
+        writer.close();
+        fail(stream.errorString());
+        return;
+    }
     auto lastPost = std::chrono::steady_clock::now();
     qint32 lastPosted = -1;
-    while (ok && position < endSample && !stopRequested.load(std::memory_order_relaxed)) {
+    while (position < endSample && !stopRequested.load(std::memory_order_relaxed)) {
         const qint64 got = stream.read(block.data(), std::min(blockFrames, endSample - position));
         if (got == 0)
-            break; // damaged or cut-off stream: the file keeps what could be decoded
+            break;
         if (!writer.write(block.data(), got)) {
-            post(runId, [this, reason = writer.errorString()] {
-                error = reason;
-                running = false;
-                emit q->failed(wavPath, reason);
-            });
+            fail(writer.errorString());
             return;
         }
         position += got;
@@ -83,9 +90,19 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
     writer.close();
     if (stopRequested.load())
         return;
-    post(runId, [this, last = std::max(startFrame, endFrame - 1)] {
+    // The scan found every frame of the range, so running out of data before
+    // its end means the source changed or could no longer be read.
+    if (position < endSample) {
+        const QString why = stream.errorString();
+        fail(why.isEmpty() ? QStringLiteral("The source ended early, at frame %1")
+                                 .arg(stream.frameAtSample(position))
+                           : why);
+        return;
+    }
+    post(runId, [this, startFrame, endFrame] {
         running = false;
-        emit q->progress(last);
+        if (endFrame > startFrame)
+            emit q->progress(endFrame - 1);
         emit q->finished();
     });
 }
@@ -119,7 +136,6 @@ bool Converter::open(const QString& mp3Path, const QString& wavPath) {
     const quint64 expectedBytes = quint64(f.totalSamples) * quint64(f.channels) * 2;
     if (!d->writer.open(wavPath, f.sampleRate, f.channels, expectedBytes)) {
         d->error = d->writer.errorString();
-        emit failed(wavPath, d->error);
         return false;
     }
     return true;

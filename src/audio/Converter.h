@@ -20,9 +20,9 @@ public:
     // Stops a conversion still running; the file is left complete.
     ~Converter() override;
 
-    // Opens the stream and creates (or empties) the WAV target. False with
-    // errorString() when the stream has nothing decodable or the target cannot
-    // be written; the latter is also reported through failed().
+    // Opens the stream and creates the WAV target, which must not exist yet.
+    // False with errorString() when the stream has nothing decodable or the
+    // target cannot be created; failed() is only for the work after start().
     bool open(const QString& mp3Path, const QString& wavPath);
     const StreamFacts& facts() const;
 
@@ -43,8 +43,9 @@ signals:
     void progress(qint32 lastFrameWritten);
     // The whole range is in the file and the file is closed.
     void finished();
-    // Writing failed (disk full, I/O error); the file holds whole sample
-    // frames up to the failure and is closed.
+    // The range could not be written whole: the disk refused (full, I/O
+    // error) or the source could no longer be read or decoded. The file holds
+    // whole sample frames up to the failure and is closed.
     void failed(const QString& path, const QString& reason);
 
 private:

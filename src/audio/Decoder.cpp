@@ -78,6 +78,8 @@ int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
     // The converter's last progress, just before finished, is the range's last frame.
     connect(converter.get(), &Converter::finished, this, [this] {
         d->convertTicker.stop();
+        if (d->written < 0)
+            return; // an empty range: no frame to report
         d->lastReported = d->written;
         emit ActFrame(d->written);
     });

@@ -22,9 +22,9 @@ public:
 
     // Replaces any stream still open or running. An empty wavPath opens the
     // file for playing; otherwise the audio goes to a WAV file at exactly that
-    // path, which is created (or emptied) here. Returns 0 on success, non-zero
-    // otherwise; errorString() then says why, and a WAV target that cannot be
-    // written is also reported through writeFailed().
+    // path, which must not exist yet and is created here. Returns 0 on
+    // success, non-zero otherwise, errorString() then saying why (a source
+    // with no audio, a target that cannot be created); no signal reports it.
     int OpenFile(const QString& wavPath, const QString& mp3Path);
     // Starts output and returns at once. A conversion begins on the next turn
     // of the event loop, so a Seek() right after Play() picks its first frame.
@@ -52,11 +52,12 @@ public:
 signals:
     // The frame being heard (or, converting, the last frame whose data is in
     // the file), at least every 50 ms while output advances. While converting,
-    // no frame within 30 frames of the range's end is reported before the
-    // whole range is written; then its last frame is.
+    // no frame within conversionEndGuard (30) frames of the range's end is
+    // reported before the whole range is written; then its last frame is.
     void ActFrame(qint32 frame);
-    // The WAV target could not be created or written (no folder, no
-    // permission, disk full). The file holds what was written before.
+    // A conversion started by Play() could not write its whole range: the
+    // disk refused (full, I/O error) or the source could no longer be read.
+    // The file holds what was written before and is closed.
     void writeFailed(const QString& path, const QString& reason);
 
 private:

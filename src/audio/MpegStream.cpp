@@ -107,6 +107,7 @@ struct MpegStream::Impl {
     qint64 startOffset = 0; // output samples trimmed before frame 0's start
     qint64 position = 0;
     bool ended = true;
+    bool fileUnreadable = false; // the last openHandle() could not open the file
     QString error;
 
     bool openHandle();
@@ -116,6 +117,7 @@ struct MpegStream::Impl {
 
 bool MpegStream::Impl::openHandle() {
     auto file = BufferedFile::open(localPath);
+    fileUnreadable = !file;
     if (!file) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -178,9 +180,12 @@ bool MpegStream::open(const QString& path) {
     }
     d->localPath = QFile::encodeName(path);
     mpg123_handle* h = d->handle.get();
+    // A file that could not be opened at all keeps the system's reason.
     const auto noAudio = [this, &path] {
+        const bool unreadable = d->fileUnreadable;
         close();
-        d->error = QStringLiteral("No MPEG audio in %1").arg(path);
+        if (!unreadable)
+            d->error = QStringLiteral("No MPEG audio in %1").arg(path);
         return false;
     };
 
@@ -266,6 +271,7 @@ const StreamFacts& MpegStream::facts() const {
 bool MpegStream::seekFrame(qint32 frame) {
     if (!d->handle)
         return false;
+    d->error.clear();
     frame = std::clamp(frame, 0, d->facts.frameCount);
     d->position = frameStartSample(frame);
     if (frame == d->facts.frameCount) {
@@ -296,6 +302,12 @@ bool MpegStream::seekFrame(qint32 frame) {
     while (skip > 0 && !d->ended) {
         scratch.resize(size_t(std::min<qint64>(skip, 4096)) * size_t(d->facts.channels));
         skip -= read(scratch.data(), std::min<qint64>(skip, 4096));
+    }
+    if (skip > 0) {
+        // The data ran out before the target: the file is not the one scanned.
+        if (d->error.isEmpty())
+            d->error = QStringLiteral("The stream ends before frame %1").arg(frame);
+        return false;
     }
     d->position = frameStartSample(frame);
     return true;

@@ -1,5 +1,6 @@
 #include "ConversionController.h"
 
+#include "ConversionProgress.h"
 #include "EndProgram.h"
 #include "ProgramState.h"
 #include "SoundOutput.h"
@@ -27,11 +28,7 @@ QString withoutOuterSpaces(const QString& text) {
 
 ConversionController::ConversionController(QObject* owner) : m_owner(owner) {
     connect(&m_mp, &Decoder::ActFrame, this, &ConversionController::onActFrame);
-    connect(&m_mp, &Decoder::writeFailed, this, [this](const QString& path, const QString& reason) {
-        // OpenFile's own result reports a target it cannot create.
-        if (!m_opening)
-            fail(path, reason);
-    });
+    connect(&m_mp, &Decoder::writeFailed, this, &ConversionController::fail);
     connect(&m_timer, &QTimer::timeout, this, &ConversionController::onWatchTick);
     m_timer.start(50);
 }
@@ -55,10 +52,7 @@ void ConversionController::Towav() {
     if (target.isEmpty())
         return;
 
-    m_opening = true;
-    const int opened = m_mp.OpenFile(target, programState().SourcePath);
-    m_opening = false;
-    if (opened != 0) {
+    if (m_mp.OpenFile(target, programState().SourcePath) != 0) {
         fail(target, m_mp.errorString());
         return;
     }
@@ -86,9 +80,9 @@ void ConversionController::onActFrame(qint32 frame) {
 }
 
 void ConversionController::onWatchTick() {
-    // The decoder reports none of the last 30 frames before all of them are
+    // The decoder reports none of the last frames before all of them are
     // written, so the file is complete when this fires.
-    if (m_reported && m_value > m_maximum - 30) {
+    if (m_reported && m_value > m_maximum - conversionEndGuard) {
         m_mp.Stop();
         m_timer.stop();
         EndProgram();

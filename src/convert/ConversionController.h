@@ -53,7 +53,6 @@ private:
     // A frame reported since the conversion started: only then does the value
     // say how far the file is written.
     bool m_reported = false;
-    bool m_opening = false;
 };
 
 } // namespace belvor

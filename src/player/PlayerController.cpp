@@ -1,5 +1,6 @@
 #include "PlayerController.h"
 
+#include "ConversionProgress.h"
 #include "Decoder.h"
 #include "EndProgram.h"
 #include "FrameText.h"
@@ -141,12 +142,8 @@ void PlayerController::convert() {
         return;
     }
 
-    m_failureReported = false;
     if (m_decoder.OpenFile(target, song) != 0) {
-        // An unwritable target has been reported through writeFailed; a
-        // source that cannot be read is reported here.
-        if (!m_failureReported)
-            reportConversionFailure(target, m_decoder.errorString());
+        reportConversionFailure(target, m_decoder.errorString());
         return;
     }
     // Frames start..end-1 go to the file; the decoder then reports the range's
@@ -262,14 +259,13 @@ void PlayerController::Timer1_Timer() {
     // An end frame past the stream counts as the stream's end, which the
     // decoder's reports can reach; otherwise the watch would never fire.
     const double lastWanted = std::min(*end, double(std::max(0, m_controls.sliderMaximum())));
-    if (m_controls.sliderValue() > lastWanted - 30) {
+    if (m_controls.sliderValue() > lastWanted - conversionEndGuard) {
         m_decoder.Stop();
         m_controls.setWatchEnabled(false);
     }
 }
 
 void PlayerController::reportConversionFailure(const QString& target, const QString& reason) {
-    m_failureReported = true;
     userDialogs().get().message(m_controls.dialogOwner(),
                                 QStringLiteral("无法转换到 %1：%2").arg(target, reason),
                                 UserDialogs::Icon::Warning);

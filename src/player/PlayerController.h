@@ -56,7 +56,6 @@ private:
 
     PlayerControls& m_controls;
     Decoder& m_decoder;
-    bool m_failureReported = false;
 };
 
 } // namespace belvor

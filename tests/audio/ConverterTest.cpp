@@ -59,6 +59,8 @@ private slots:
     void writeRefusedMidway_data();
     void writeRefusedMidway();
     void unreadableSource();
+    void sourceChangedBeforeStart_data();
+    void sourceChangedBeforeStart();
 
 private:
     // Waits for the conversion's end; false when it neither finished nor failed.
@@ -253,13 +255,15 @@ void ConverterTest::unwritableTarget() {
     Converter converter;
     QSignalSpy failed(&converter, &Converter::failed);
     QVERIFY(!converter.open(m_cbr, target));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), target);
-    const QString reason = failed.at(0).at(1).toString();
+    // open() answers for itself; failed() is for the work after start().
+    QVERIFY(failed.isEmpty());
+    const QString reason = converter.errorString();
     QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(reason));
-    QCOMPARE(converter.errorString(), reason);
+    QVERIFY2(reason.contains(target), qPrintable(reason));
     converter.start(0, 10);
     QVERIFY(!converter.isRunning());
+    QTest::qWait(20);
+    QVERIFY(failed.isEmpty());
 }
 
 void ConverterTest::writeRefusedMidway_data() {
@@ -338,6 +342,64 @@ void ConverterTest::unreadableSource() {
         converter.start(0, 100);
         QVERIFY(!converter.isRunning());
     }
+}
+
+void ConverterTest::sourceChangedBeforeStart_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint32>("start");
+    QTest::newRow("removed") << "removed" << 0;
+    QTest::newRow("removed, range from the middle") << "removed" << 100;
+    QTest::newRow("replaced by zeros") << "zeros" << 0;
+    QTest::newRow("cut to half") << "cut" << 0;
+    QTest::newRow("cut before the range") << "cut" << 150;
+}
+
+// The source changes between open() and start(): the range cannot be written
+// whole, which is a failure with a reason, never finished() with a short file.
+void ConverterTest::sourceChangedBeforeStart() {
+    QFETCH(QString, change);
+    QFETCH(qint32, start);
+    const QString source = m_dir.filePath(QString("changing %1.mp3").arg(QTest::currentDataTag()));
+    const QString target = source + ".wav";
+    QFile::remove(source);
+    QVERIFY(QFile::copy(m_cbr, source));
+    Converter converter;
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
+    const qint32 frames = converter.facts().frameCount;
+
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    if (change == "removed")
+        QVERIFY(file.remove());
+    else if (change == "zeros")
+        QCOMPARE(file.write(QByteArray(size, '\0')), size);
+    else
+        QVERIFY(file.resize(size / 2));
+    file.close();
+
+    converter.start(start, frames);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), target);
+    const QString reason = failed.at(0).at(1).toString();
+    QVERIFY(!reason.isEmpty());
+    if (change == "removed")
+        QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+                 qPrintable(reason));
+    QCOMPARE(converter.errorString(), reason);
+    // The file is a valid WAV of what could be written: a prefix of the range.
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    MpegStream whole;
+    QVERIFY(whole.open(m_cbr));
+    const qint64 first = whole.frameStartSample(start);
+    const qint64 wanted = whole.facts().totalSamples - first;
+    QVERIFY(qint64(wav.samples.size()) < wanted * 2);
+    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_cbr, first, wanted)));
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)

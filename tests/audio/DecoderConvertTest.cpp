@@ -204,11 +204,10 @@ private slots:
         auto decoder = makeDecoder();
         QSignalSpy failures(decoder.get(), &Decoder::writeFailed);
         QSignalSpy frames(decoder.get(), &Decoder::ActFrame);
+        // OpenFile's result and errorString() report it, no signal.
         QVERIFY(decoder->OpenFile(target, m_mp3) != 0);
-        QVERIFY(!decoder->errorString().isEmpty());
-        QCOMPARE(failures.count(), 1);
-        QCOMPARE(failures.at(0).at(0).toString(), target);
-        QVERIFY(!failures.at(0).at(1).toString().isEmpty());
+        QVERIFY(decoder->errorString().contains(target));
+        QCOMPARE(failures.count(), 0);
         // What follows does no harm.
         decoder->Play();
         decoder->Seek(10);
@@ -218,23 +217,26 @@ private slots:
         QCOMPARE(frames.count(), 0);
     }
 
-    void diskFullMidway() {
-        if (!QFileInfo::exists("/dev/full"))
-            QSKIP("No /dev/full here");
+    // The source disappears between OpenFile() and Play(): writeFailed once,
+    // naming the target, and no report of the range's last frame.
+    void sourceGoneBeforePlay() {
+        const QString source = m_dir.filePath("going.mp3");
+        const QString target = m_dir.filePath("going.wav");
+        QVERIFY(QFile::copy(m_mp3, source));
         auto decoder = makeDecoder();
         QSignalSpy failures(decoder.get(), &Decoder::writeFailed);
         QSignalSpy frames(decoder.get(), &Decoder::ActFrame);
-        // Creating the file succeeds or fails depending on how much the
-        // header needs; either way the failure must be reported once.
-        if (decoder->OpenFile("/dev/full", m_mp3) == 0) {
-            decoder->Play();
-            QTRY_COMPARE(failures.count(), 1);
-        }
-        QCOMPARE(failures.count(), 1);
-        QCOMPARE(failures.at(0).at(0).toString(), QString("/dev/full"));
+        QCOMPARE(decoder->OpenFile(target, source), 0);
+        QVERIFY(QFile::remove(source));
+        decoder->Play();
+        QTRY_COMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), target);
+        QVERIFY(!failures.at(0).at(1).toString().isEmpty());
         QTest::qWait(100);
+        QCOMPARE(failures.count(), 1);
         for (const auto& report : frames)
             QVERIFY(report.at(0).toInt() < decoder->FrameCount() - 30);
+        QVERIFY(testmedia::readWav(target).valid);
     }
 };
 
