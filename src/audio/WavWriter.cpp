@@ -75,7 +75,7 @@ bool WavWriter::open(const QString& path, int sampleRate, int channels, quint64 
     // 32-bit sizes; every other file gets the plain 44-byte header.
     m_reserved = PlainHeaderBytes - 8 + expectedDataBytes > m_sizeLimit;
     m_fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return fail(QStringLiteral("Cannot create %1").arg(path), errno);
     return writeHeader();

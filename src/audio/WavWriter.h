@@ -21,7 +21,8 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Creates or empties the file and writes a header for no data.
+    // Creates the file, which must not exist yet (not even as a dangling
+    // symbolic link), and writes a header for no data.
     // `expectedDataBytes` is how much data is likely to come (0: unknown).
     bool open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes = 0);
     // Appends whole sample frames (one sample per channel, interleaved).

@@ -150,8 +150,10 @@ void WavWriterTest::unwritableTarget_data() {
 
     QTest::newRow("no such folder") << "missing/out.wav" << ENOENT;
     QTest::newRow("parent is a file") << "plain-file/out.wav" << ENOTDIR;
-    QTest::newRow("a folder") << "." << EISDIR;
-    QTest::newRow("full device") << "/dev/full" << ENOSPC;
+    QTest::newRow("a folder") << "." << EEXIST;
+    // Never overwritten, nor followed through a link to somewhere else.
+    QTest::newRow("an existing file") << "plain-file" << EEXIST;
+    QTest::newRow("a dangling link") << "dangling.wav" << EEXIST;
 }
 
 void WavWriterTest::unwritableTarget() {
@@ -161,7 +163,10 @@ void WavWriterTest::unwritableTarget() {
     QFile plain(m_dir.filePath("plain-file"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const QString path = target.startsWith('/') ? target : m_dir.filePath(target);
+    const QString dangling = m_dir.filePath("dangling.wav");
+    if (!QFileInfo(dangling).isSymLink())
+        QVERIFY(QFile::link(m_dir.filePath("nowhere/out.wav"), dangling));
+    const QString path = m_dir.filePath(target);
     WavWriter writer;
     QVERIFY(!writer.open(path, 44100, 2));
     QVERIFY(!writer.isOpen());

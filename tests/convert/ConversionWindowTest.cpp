@@ -211,12 +211,15 @@ private slots:
         QTest::newRow("under a plain file") << QStringLiteral("songWav/x.wav");
         // A folder of the target's name is no existing target file.
         QTest::newRow("a folder") << QStringLiteral("folder");
-        // Every write fails as on a full disk.
-        QTest::newRow("disk full") << QStringLiteral("/dev/full");
+        // Not a plain file, yet never written through: a device, a dangling link.
+        QTest::newRow("a device") << QStringLiteral("/dev/full");
+        QTest::newRow("a dangling link") << QStringLiteral("dangling.wav");
     }
     void unwritableTarget() {
         QFETCH(QString, target);
         QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(QFile::link(m_work->filePath(QStringLiteral("nowhere/x.wav")),
+                            m_work->filePath(QStringLiteral("dangling.wav"))));
         openIdle();
 
         const QString path = QDir(m_work->path()).filePath(target);
