@@ -38,7 +38,6 @@ public:
     void stop();
 
     bool isPlaying() const { return m_started; }
-    bool isPaused() const { return m_paused; }
     // The frame being heard now; the stream's last frame once all is heard.
     qint32 heardFrame() const;
 

@@ -89,11 +89,6 @@ QString decodeAnsiBytes(const QByteArray& bytes, bool utf8) {
     return QString::fromUtf8(u8);
 }
 
-AnsiText decodeAnsiText(const QByteArray& bytes) {
-    const bool utf8 = isUtf8Text(bytes);
-    return {decodeAnsiBytes(bytes, utf8), utf8};
-}
-
 QByteArray encodeAnsiText(const QString& text, bool utf8) {
     return utf8 ? text.toUtf8() : encodeGbk(text, nullptr);
 }

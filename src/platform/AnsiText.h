@@ -9,20 +9,14 @@ namespace belvor {
 // Chinese ANSI code page, GBK. A file whose bytes are valid UTF-8 beyond plain
 // ASCII is taken as UTF-8 and written back as UTF-8. Conversion goes through
 // glibc's iconv, since Qt as Debian builds it has no GBK codec.
-struct AnsiText {
-    QString text;
-    bool utf8 = false; // the bytes were UTF-8 (and should be written as such)
-};
 
-// Bytes that GBK does not define become U+FFFD.
-AnsiText decodeAnsiText(const QByteArray& bytes);
 // Characters that GBK cannot hold become '?'.
 QByteArray encodeAnsiText(const QString& text, bool utf8);
 
 // Valid UTF-8 with at least one byte of 0x80 or above.
 bool isUtf8Text(const QByteArray& bytes);
 // Decodes in a known encoding (a part of a file whose encoding was decided
-// on the whole).
+// on the whole). Bytes that GBK does not define become U+FFFD.
 QString decodeAnsiBytes(const QByteArray& bytes, bool utf8);
 // True when GBK holds every character of the text, so encoding loses nothing.
 bool gbkHolds(const QString& text);

@@ -46,10 +46,9 @@ void AnsiTextTest::decode() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(bool, utf8);
-    const AnsiText decoded = decodeAnsiText(bytes);
-    QCOMPARE(decoded.text, text);
-    QCOMPARE(decoded.utf8, utf8);
+    // A whole file: its encoding decided on all of its bytes.
     QCOMPARE(isUtf8Text(bytes), utf8);
+    QCOMPARE(decodeAnsiBytes(bytes, isUtf8Text(bytes)), text);
 }
 
 void AnsiTextTest::roundTrip_data() {
