@@ -1,4 +1,5 @@
 #include "MpegStream.h"
+#include "StreamDecode.h"
 #include "TestMedia.h"
 
 #include <QDir>
@@ -14,15 +15,6 @@
 using belvor::MpegStream;
 
 namespace {
-
-std::vector<int16_t> decodeAll(MpegStream& stream) {
-    const int channels = stream.facts().channels;
-    std::vector<int16_t> all;
-    std::vector<int16_t> block(8192 * channels);
-    while (const qint64 got = stream.read(block.data(), 8192))
-        all.insert(all.end(), block.begin(), block.begin() + got * channels);
-    return all;
-}
 
 std::vector<int16_t> readPcm(const QString& path) {
     QFile file(path);

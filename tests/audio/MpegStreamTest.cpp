@@ -1,4 +1,5 @@
 #include "MpegStream.h"
+#include "StreamDecode.h"
 #include "TestMedia.h"
 
 #include <QStandardPaths>
@@ -9,30 +10,7 @@
 
 using belvor::MpegStream;
 
-namespace {
-
-// The whole decode of an open stream.
-std::vector<int16_t> decodeAll(MpegStream& stream) {
-    const int channels = stream.facts().channels;
-    std::vector<int16_t> all;
-    std::vector<int16_t> block(8192 * channels);
-    while (const qint64 got = stream.read(block.data(), 8192))
-        all.insert(all.end(), block.begin(), block.begin() + got * channels);
-    return all;
-}
-
-// Frames as ffprobe counts them (the Info frame is no audio packet).
-qint32 probedFrames(const QString& path) {
-    QByteArray out;
-    if (!testmedia::run("ffprobe",
-                        {"-v", "error", "-count_packets", "-select_streams", "a:0", "-show_entries",
-                         "stream=nb_read_packets", "-of", "csv=p=0", path},
-                        &out))
-        return -1;
-    return QString::fromLatin1(out).remove(',').trimmed().toInt();
-}
-
-} // namespace
+namespace {} // namespace
 
 class MpegStreamTest : public QObject {
     Q_OBJECT
@@ -149,7 +127,7 @@ void MpegStreamTest::factsAndDecode() {
     MpegStream stream;
     QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
     const belvor::StreamFacts& f = stream.facts();
-    QCOMPARE(f.frameCount, probedFrames(path));
+    QCOMPARE(f.frameCount, testmedia::ffprobeFrames(path));
     QCOMPARE(f.sampleRate, rate);
     QCOMPARE(f.channels, channels);
     QCOMPARE(f.mono, channels == 1);

@@ -136,7 +136,7 @@ void PlayerPlaybackTest::facts() {
     QFETCH(QString, bitRateText);
     QFETCH(QString, stereo);
     const QString path = m_dir.filePath(file);
-    const int frames = playertest::ffprobeFrames(path);
+    const int frames = testmedia::ffprobeFrames(path);
     QVERIFY(frames > 0);
 
     typeInto(m_player.window->startFrameBox(), "12");

@@ -51,7 +51,4 @@ void typeInto(QLineEdit* box, const QString& text);
 void openThroughDialog(belvor::MainWindow& window, testsupport::ScriptedDialogs& dialogs,
                        const QString& path);
 
-// MPEG frames in a file, counted by ffprobe (the LAME/Xing tag frame excluded).
-int ffprobeFrames(const QString& path);
-
 } // namespace playertest

@@ -57,7 +57,7 @@ void SegmentConversionTest::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_song = m_dir.filePath("song.mp3");
     QVERIFY(testmedia::makeMp3(m_song, 8.0, {"-b", "128"}));
-    m_frames = playertest::ffprobeFrames(m_song);
+    m_frames = testmedia::ffprobeFrames(m_song);
     QVERIFY(m_frames > 300);
     int channels = 0;
     m_reference = testmedia::ffmpegDecode(m_song, &channels);

@@ -111,6 +111,20 @@ std::vector<int16_t> ffmpegDecode(const QString& path, int* channels, int* rate)
     return samples;
 }
 
+int ffprobeFrames(const QString& path) {
+    QByteArray out;
+    if (!run("ffprobe",
+             {"-v", "error", "-select_streams", "a:0", "-count_packets", "-show_entries",
+              "stream=nb_read_packets", "-of", "csv=p=0", path},
+             &out))
+        return -1;
+    bool ok = false;
+    // MP3 streams print a second, empty field ("78,").
+    const int frames =
+        QString::fromLatin1(out).trimmed().section(QLatin1Char(','), 0, 0).toInt(&ok);
+    return ok ? frames : -1;
+}
+
 Wav readWav(const QString& path) {
     Wav wav;
     QFile f(path);

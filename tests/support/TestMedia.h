@@ -31,6 +31,10 @@ bool makeMp3(const QString& mp3, double seconds, const QStringList& lameArgs = {
 std::vector<int16_t> ffmpegDecode(const QString& path, int* channels = nullptr,
                                   int* rate = nullptr);
 
+// MPEG frames in a file as ffprobe counts its packets (a LAME/Xing tag frame
+// is no audio packet); -1 when ffprobe fails.
+int ffprobeFrames(const QString& path);
+
 // The samples of a 16-bit PCM WAV (or RF64) file; empty when it is not one.
 struct Wav {
     bool valid = false;
