@@ -5,7 +5,9 @@
 // row in kShots.
 
 #include "ConversionWindow.h"
+#include "Decoder.h"
 #include "EndProgram.h"
+#include "FakeSoundOutput.h"
 #include "LinkWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFace.h"
@@ -53,12 +55,20 @@ private:
     QString m_song;
 };
 
+// A decoder whose sound device plays in real time without a sound server.
+std::unique_ptr<Decoder> decoderPlayingSilently() {
+    auto output = std::make_unique<FakeSoundOutput>();
+    output->setSpeed(1.0);
+    return std::make_unique<Decoder>(std::move(output));
+}
+
 // What the shots share: a folder with a short song, the main window with its
 // face, and the program folder the side windows read.
 struct Stage {
     QTemporaryDir folder;
     QString song;
     std::unique_ptr<SongDialogs> dialogs;
+    ProgramState state;
     std::unique_ptr<MainWindow> main;
 
     bool prepare() {
@@ -69,18 +79,19 @@ struct Stage {
             return false;
         dialogs = std::make_unique<SongDialogs>(song);
         userDialogs().setStandIn(dialogs.get());
-        programState().AppDir = folder.path() + QLatin1Char('/');
-        programState().JumpFrames = 100;
+        state.AppDir = folder.path() + QLatin1Char('/');
+        state.JumpFrames = 100;
         QFile::copy(QStringLiteral(BELVOR_SOURCE_DIR "/data/NetMp3.list"),
                     folder.filePath(QStringLiteral("NetMp3.list")));
 
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<MainWindow>(decoderPlayingSilently(), state);
         MainWindow* window = main.get();
         new MainWindowFace(window, {[window](int i) { return window->commandEnabled(i); },
                                     [window](int i) { window->runCommand(i); },
                                     {},
                                     {},
-                                    {}});
+                                    {},
+                                    [this] { return state.JumpFrames; }});
         window->move(200, 120);
         window->show();
         return true;
@@ -108,15 +119,19 @@ const Shot kShots[] = {
          showTipsUnder(s.main.get());
          return TipsWindow::current();
      }},
-    {"settings", [](Stage& s) -> QWidget* { return Seter::showFor(s.main.get()); }},
-    {"site-list", [](Stage& s) -> QWidget* { return LinkWindow::openBeside(s.main.get()); }},
+    {"settings", [](Stage& s) -> QWidget* { return Seter::showFor(s.main.get(), s.state); }},
+    {"site-list",
+     [](Stage& s) -> QWidget* {
+         return LinkWindow::openBeside(s.main.get(),
+                                       s.state.AppDir + QStringLiteral("NetMp3.list"));
+     }},
     {"links-panel", [](Stage& s) -> QWidget* { return SoftupWindow::openBeside(s.main.get()); }},
     {"conversion",
      [](Stage& s) -> QWidget* {
          s.main->runCommand(2);
          s.main->hide();
-         programState().CommandArg = s.song;
-         auto* window = new ConversionWindow(s.main.get());
+         s.state.CommandArg = s.song;
+         auto* window = new ConversionWindow(decoderPlayingSilently(), s.state, s.main.get());
          window->show();
          settle(300);
          return window;

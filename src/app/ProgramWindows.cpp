@@ -8,7 +8,9 @@
 #include "SoftupWindow.h"
 #include "Tips.h"
 
+#include "Decoder.h"
 #include "EndProgram.h"
+#include "QtSoundOutput.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -32,9 +34,14 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+std::unique_ptr<Decoder> decoderOnSoundDevice() {
+    return std::make_unique<Decoder>(std::make_unique<QtSoundOutput>());
+}
+
 } // namespace
 
-ProgramWindows::ProgramWindows() : m_main(std::make_unique<MainWindow>()) {
+ProgramWindows::ProgramWindows(ProgramState& state)
+    : m_state(state), m_main(std::make_unique<MainWindow>(decoderOnSoundDevice(), state)) {
     m_main->installEventFilter(new CloseEndsProgram(m_main.get()));
 }
 
@@ -42,13 +49,18 @@ ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::applySkin() {
     MainWindow* main = m_main.get();
-    m_face = new MainWindowFace(main, {
-                                          [main](int i) { return main->commandEnabled(i); },
-                                          [main](int i) { main->runCommand(i); },
-                                          [main] { Seter::showFor(main); },
-                                          [main] { SoftupWindow::openBeside(main); },
-                                          [main] { LinkWindow::openBeside(main); },
-                                      });
+    ProgramState* state = &m_state;
+    m_face = new MainWindowFace(
+        main, {
+                  [main](int i) { return main->commandEnabled(i); },
+                  [main](int i) { main->runCommand(i); },
+                  [main, state] { Seter::showFor(main, *state); },
+                  [main] { SoftupWindow::openBeside(main); },
+                  [main, state] {
+                      LinkWindow::openBeside(main, state->AppDir + QStringLiteral("NetMp3.list"));
+                  },
+                  [state] { return state->JumpFrames; },
+              });
 }
 
 // The caption is the window's own and the face gave it the icon; what is
@@ -74,7 +86,7 @@ void ProgramWindows::showTips() {
 void ProgramWindows::showConversionWindow() {
     // The conversion window lives until the program ends or the person goes
     // back to the main window, which closes (and deletes) it.
-    auto* window = new ConversionWindow(m_main.get());
+    auto* window = new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(new CloseEndsProgram(window));
     window->show();

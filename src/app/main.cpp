@@ -21,11 +21,13 @@ int main(int argc, char* argv[]) {
     belvor::DesktopUrlOpener opener;
     belvor::urlOpener().setReal(&opener);
 
-    belvor::ProgramWindows windows;
+    belvor::ProgramState state;
+    belvor::ProgramWindows windows(state);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!belvor::runStartup(
-            {QApplication::applicationDirPath(), arguments, belvor::screenLogicalDpi()}, windows))
+            {QApplication::applicationDirPath(), arguments, belvor::screenLogicalDpi()}, windows,
+            state))
         return 0;
     return app.exec();
 }

@@ -3,7 +3,6 @@
 #include "ConversionProgress.h"
 #include "Converter.h"
 #include "Playback.h"
-#include "QtSoundOutput.h"
 
 #include <QTimer>
 
@@ -12,8 +11,7 @@
 namespace belvor {
 
 struct Decoder::Impl {
-    explicit Impl(std::unique_ptr<SoundOutput> out)
-        : output(out ? std::move(out) : std::make_unique<QtSoundOutput>()) {}
+    explicit Impl(std::unique_ptr<SoundOutput> out) : output(std::move(out)) {}
 
     const StreamFacts& facts() const {
         static const StreamFacts none;

@@ -16,8 +16,8 @@ namespace belvor {
 class Decoder : public QObject {
     Q_OBJECT
 public:
-    // `output` is the sound device; null takes the default output device.
-    explicit Decoder(std::unique_ptr<SoundOutput> output = nullptr, QObject* parent = nullptr);
+    // `output` is the sound device it plays on (never null).
+    explicit Decoder(std::unique_ptr<SoundOutput> output, QObject* parent = nullptr);
     ~Decoder() override;
 
     // Replaces any stream still open or running. An empty wavPath opens the

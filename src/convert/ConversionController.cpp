@@ -2,7 +2,6 @@
 
 #include "ConversionProgress.h"
 #include "EndProgram.h"
-#include "ProgramState.h"
 #include "SoundOutput.h"
 #include "TargetName.h"
 #include "UserDialogs.h"
@@ -26,9 +25,11 @@ QString withoutOuterSpaces(const QString& text) {
 
 } // namespace
 
-ConversionController::ConversionController(QObject* owner) : m_owner(owner) {
-    connect(&m_mp, &Decoder::ActFrame, this, &ConversionController::onActFrame);
-    connect(&m_mp, &Decoder::writeFailed, this, &ConversionController::fail);
+ConversionController::ConversionController(std::unique_ptr<Decoder> mp, ProgramState& state,
+                                           QObject* owner)
+    : m_owner(owner), m_mp(std::move(mp)), m_state(state) {
+    connect(m_mp.get(), &Decoder::ActFrame, this, &ConversionController::onActFrame);
+    connect(m_mp.get(), &Decoder::writeFailed, this, &ConversionController::fail);
     connect(&m_timer, &QTimer::timeout, this, &ConversionController::onWatchTick);
     m_timer.start(50);
 }
@@ -36,14 +37,14 @@ ConversionController::ConversionController(QObject* owner) : m_owner(owner) {
 ConversionController::~ConversionController() = default;
 
 void ConversionController::prepare() {
-    ProgramState& s = programState();
+    ProgramState& s = m_state;
     s.SourcePath = withoutOuterSpaces(s.CommandArg);
     if (const auto name = targetName(s.SourcePath, s.OutputDir))
         s.TargetPath = *name;
 }
 
 void ConversionController::Towav() {
-    const QString target = programState().TargetPath;
+    const QString target = m_state.TargetPath;
     if (QFileInfo(target).isFile()) {
         message(target + QStringLiteral("已经存在，请指定为其他的文件名。"),
                 UserDialogs::Icon::Information);
@@ -52,25 +53,25 @@ void ConversionController::Towav() {
     if (target.isEmpty())
         return;
 
-    if (m_mp.OpenFile(target, programState().SourcePath) != 0) {
-        fail(target, m_mp.errorString());
+    if (m_mp->OpenFile(target, m_state.SourcePath) != 0) {
+        fail(target, m_mp->errorString());
         return;
     }
-    m_maximum = m_mp.FrameCount();
+    m_maximum = m_mp->FrameCount();
     m_value = 0;
     m_reported = false;
     emit progressChanged(m_value, m_maximum);
-    m_mp.Play();
+    m_mp->Play();
     m_timer.start();
 }
 
 void ConversionController::setTargetPath(const QString& path) {
-    programState().TargetPath = path;
+    m_state.TargetPath = path;
 }
 
 void ConversionController::abandon() {
     m_timer.stop();
-    m_mp.Stop();
+    m_mp->Stop();
 }
 
 void ConversionController::onActFrame(qint32 frame) {
@@ -83,7 +84,7 @@ void ConversionController::onWatchTick() {
     // The decoder reports none of the last frames before all of them are
     // written, so the file is complete when this fires.
     if (m_reported && m_value > m_maximum - conversionEndGuard) {
-        m_mp.Stop();
+        m_mp->Stop();
         m_timer.stop();
         EndProgram();
     }
@@ -94,7 +95,7 @@ void ConversionController::onWatchTick() {
 void ConversionController::fail(const QString& path, const QString& reason) {
     m_reported = false;
     m_timer.stop();
-    m_mp.Stop();
+    m_mp->Stop();
     message(QStringLiteral("无法转换到 %1：%2").arg(path, reason), UserDialogs::Icon::Warning);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Decoder.h"
+#include "ProgramState.h"
 #include "UserDialogs.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 
 namespace belvor {
 
@@ -16,8 +19,10 @@ namespace belvor {
 class ConversionController : public QObject {
     Q_OBJECT
 public:
-    // `owner` is the window that messages belong to (may be null).
-    explicit ConversionController(QObject* owner = nullptr);
+    // Converts on `mp`. `state` must outlive the controller; `owner` is the
+    // window that messages belong to (may be null).
+    ConversionController(std::unique_ptr<Decoder> mp, ProgramState& state,
+                         QObject* owner = nullptr);
     ~ConversionController() override;
 
     // Loading: SourcePath from CommandArg, TargetPath from the naming rules
@@ -46,7 +51,8 @@ private:
     void message(const QString& text, UserDialogs::Icon icon);
 
     QObject* m_owner = nullptr;
-    Decoder m_mp;
+    std::unique_ptr<Decoder> m_mp;
+    ProgramState& m_state;
     QTimer m_timer;
     int m_maximum = 100;
     int m_value = 0;

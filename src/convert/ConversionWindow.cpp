@@ -65,8 +65,10 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 
 } // namespace
 
-ConversionWindow::ConversionWindow(QWidget* mainWindow)
+ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
+                                   QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+      m_state(state), m_controller(std::move(decoder), state, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));
@@ -79,8 +81,8 @@ ConversionWindow::ConversionWindow(QWidget* mainWindow)
     // Loading.
     setWindowIcon(m_mainWindow ? m_mainWindow->windowIcon() : QApplication::windowIcon());
     m_controller.prepare();
-    m_label1->setText(programState().SourcePath);
-    m_text1->setText(programState().TargetPath);
+    m_label1->setText(m_state.SourcePath);
+    m_text1->setText(m_state.TargetPath);
     m_controller.Towav();
 }
 
@@ -165,7 +167,7 @@ void ConversionWindow::returnToMainWindow() {
     if (m_mainWindow)
         m_mainWindow->show();
     close();
-    if (m_mainWindow && programState().NoTipsAtStart == 0)
+    if (m_mainWindow && m_state.NoTipsAtStart == 0)
         showTipsUnder(m_mainWindow);
 }
 

@@ -24,7 +24,8 @@ class ConversionWindow : public QWidget {
 public:
     // `mainWindow` (hidden meanwhile) lends its icon and is shown again when
     // the person goes back to it; may be null.
-    explicit ConversionWindow(QWidget* mainWindow);
+    // It converts on `decoder`; `state` must outlive it.
+    ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* mainWindow);
     ~ConversionWindow() override;
 
     ConversionController& controller() { return m_controller; }
@@ -39,7 +40,8 @@ private:
     void restoreLabelColours();
 
     QWidget* m_mainWindow = nullptr;
-    ConversionController m_controller{this};
+    ProgramState& m_state;
+    ConversionController m_controller;
     SkinPicture m_background;
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;

@@ -50,8 +50,9 @@ const PlayerController::CommandInfo& PlayerController::commandInfo(int index) {
     return kCommands.at(index);
 }
 
-PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, QObject* parent)
-    : QObject(parent), m_controls(controls), m_decoder(decoder) {
+PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, ProgramState& state,
+                                   QObject* parent)
+    : QObject(parent), m_controls(controls), m_decoder(decoder), m_state(state) {
     connect(&m_decoder, &Decoder::ActFrame, this, &PlayerController::MP_ActFrame);
     connect(&m_decoder, &Decoder::writeFailed, this, &PlayerController::reportConversionFailure);
 }
@@ -80,10 +81,10 @@ void PlayerController::runCommand(int index) {
         preview();
         break;
     case Forward:
-        jump(programState().JumpFrames);
+        jump(m_state.JumpFrames);
         break;
     case Back:
-        jump(-qint64(programState().JumpFrames));
+        jump(-qint64(m_state.JumpFrames));
         break;
     default:
         break;
@@ -128,7 +129,7 @@ void PlayerController::convert() {
     const QString answer = userDialogs().get().input(
         m_controls.dialogOwner(), QStringLiteral("请输入目标文件路径（无须输入扩展名WAV）："),
         QStringLiteral("请输入"), suggestion);
-    programState().TargetPath = answer;
+    m_state.TargetPath = answer;
     if (answer.isEmpty())
         return;
 
@@ -201,13 +202,13 @@ void PlayerController::MPinfo() {
     m_controls.setLabelText(Label::BitRate, StreamFactsFormat::bitRateText(m_decoder.BitRate()));
     m_controls.setEndFrameText(QString::number(frames));
 
-    QString& stereo = programState().StereoText;
+    // A stream of neither mode keeps the answer of the one before.
     const qint16 mode = m_decoder.ChannelMode();
     if (mode == 4)
-        stereo = QStringLiteral("No");
+        m_stereoText = QStringLiteral("No");
     else if (mode == 2)
-        stereo = QStringLiteral("Yes");
-    m_controls.setLabelText(Label::Stereo, stereo);
+        m_stereoText = QStringLiteral("Yes");
+    m_controls.setLabelText(Label::Stereo, m_stereoText);
     ZHinfo();
 }
 

@@ -7,12 +7,14 @@ namespace belvor {
 
 class Decoder;
 class PlayerControls;
+struct ProgramState;
 
 // The main window's nine player commands (Command1_Click), the stream facts
 // and segment display (MPinfo, ZHinfo, the position display), the slider's
 // and the decoder's handlers and the end-of-range watch (Timer1_Timer).
 // Works on the window's controls through PlayerControls and drives the
-// window's decoder MP; both must outlive it. User-interface thread only.
+// window's decoder MP; both, and the program's state, must outlive it.
+// User-interface thread only.
 class PlayerController : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +26,8 @@ public:
     };
     static const CommandInfo& commandInfo(int index);
 
-    PlayerController(PlayerControls& controls, Decoder& decoder, QObject* parent = nullptr);
+    PlayerController(PlayerControls& controls, Decoder& decoder, ProgramState& state,
+                     QObject* parent = nullptr);
 
     // Command1_Click: runs the command whatever its enabled flag says.
     void runCommand(int index);
@@ -56,6 +59,8 @@ private:
 
     PlayerControls& m_controls;
     Decoder& m_decoder;
+    ProgramState& m_state;
+    QString m_stereoText; // "Yes" or "No"
 };
 
 } // namespace belvor

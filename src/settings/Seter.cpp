@@ -1,11 +1,10 @@
 #include "Seter.h"
 
 #include "MailLink.h"
-#include "SetupFile.h"
 #include "Twips.h"
 
 #include "MakerInfo.h"
-#include "ProgramState.h"
+#include "SettingsFile.h"
 #include "UserDialogs.h"
 
 #include <QCheckBox>
@@ -98,14 +97,14 @@ QWidget* line(QWidget* parent, const char* name, QPalette::ColorRole role, const
 
 } // namespace
 
-Seter* Seter::showFor(QWidget* owner) {
+Seter* Seter::showFor(QWidget* owner, ProgramState& state) {
     static QPointer<Seter> open;
     if (open) {
         open->raise();
         open->activateWindow();
         return open;
     }
-    open = new Seter(owner);
+    open = new Seter(owner, state);
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->show();
     open->repaint(); // visible while it fills
@@ -113,9 +112,10 @@ Seter* Seter::showFor(QWidget* owner) {
     return open;
 }
 
-Seter::Seter(QWidget* owner)
+Seter::Seter(QWidget* owner, ProgramState& state)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+                         Qt::WindowCloseButtonHint),
+      m_state(state) {
     setObjectName(QStringLiteral("Seter"));
     QFont face = font(); // "MS Sans Serif" 8: the desktop's sans-serif face
     face.setPointSizeF(8.25);
@@ -195,11 +195,11 @@ void Seter::build() {
 }
 
 void Seter::load() {
-    ProgramState& state = programState();
+    ProgramState& state = m_state;
     state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
     setWindowTitle(kTitle);
-    m_ui.text1->setText(setupfile::outputFolder(state.IniPath));
-    if (setCheckValue(m_ui.check1, setupfile::addCommand(state.IniPath).value_or(0)))
+    m_ui.text1->setText(settingsfile::ReadINI(state.IniPath, QStringLiteral("CtoMenu")));
+    if (setCheckValue(m_ui.check1, settingsfile::addCommand(state.IniPath).value_or(0)))
         check1Click();
     m_ui.jumpValue->setText(QString::number(state.JumpFrames));
     {
@@ -223,13 +223,13 @@ void Seter::check1Click() {
 }
 
 void Seter::okClick() {
-    ProgramState& state = programState();
+    ProgramState& state = m_state;
     state.NoTipsAtStart = checkValue(m_ui.check2);
     state.JumpFrames = m_ui.slider1->value();
-    const setupfile::Values values{m_ui.slider1->value(), checkValue(m_ui.check2),
-                                   checkValue(m_ui.check1), m_ui.text1->text()};
+    const settingsfile::Values values{m_ui.slider1->value(), checkValue(m_ui.check2),
+                                      checkValue(m_ui.check1), m_ui.text1->text()};
     QString why;
-    if (!setupfile::write(state.IniPath, values, &why))
+    if (!settingsfile::write(state.IniPath, values, &why))
         userDialogs().get().message(
             this, QStringLiteral("设置未能保存到文件“%1”：%2").arg(state.IniPath, why),
             UserDialogs::Icon::Warning);

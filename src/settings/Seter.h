@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContextMenuSwitch.h"
+#include "ProgramState.h"
 
 #include <QDialog>
 
@@ -24,9 +25,11 @@ public:
     // Opens the dialog for `owner`, centred on it, and loads it; when it is
     // open already, brings it forward without loading it again. It is
     // deleted when closed.
-    static Seter* showFor(QWidget* owner);
+    // `state` holds the program folder and the values kept in memory; it
+    // must outlive the dialog.
+    static Seter* showFor(QWidget* owner, ProgramState& state);
 
-    explicit Seter(QWidget* owner);
+    Seter(QWidget* owner, ProgramState& state);
 
     // Form_Load, on a shown dialog: the output folder and the context-menu
     // choice come from the file, the jump size and the start-up choice from
@@ -58,6 +61,7 @@ private:
     };
     Controls m_ui;
     ContextMenuSwitch m_contextMenu;
+    ProgramState& m_state;
 };
 
 } // namespace belvor

@@ -1,6 +1,5 @@
 #include "LinkWindow.h"
 
-#include "ProgramState.h"
 #include "Tips.h"
 #include "Twips.h"
 
@@ -22,10 +21,10 @@ QListWidget* makeList(QWidget* parent, const QString& name, QRect place) {
 
 } // namespace
 
-LinkWindow::LinkWindow()
+LinkWindow::LinkWindow(const QString& listPath)
     : SideWindow(QStringLiteral("Link"), twipsRect(0, 0, 1905, 4500).size(),
                  QStringLiteral(":/art/sitelist.svg"), twipsRect(1680, 75, 165, 165)),
-      m_editor(programState().AppDir + QStringLiteral("NetMp3.list"), this) {
+      m_editor(listPath, this) {
     m_names = makeList(this, QStringLiteral("List1"), twipsRect(120, 930, 1680, 2010));
     m_addresses = makeList(this, QStringLiteral("List2"), twipsRect(255, 5925, 1845, 780));
     m_names->viewport()->setMouseTracking(true);
@@ -76,8 +75,8 @@ QPushButton* LinkWindow::addButton(const QString& name, const QString& caption, 
     return button;
 }
 
-LinkWindow* LinkWindow::openBeside(QWidget* mainWindow) {
-    return openOne<LinkWindow>(mainWindow);
+LinkWindow* LinkWindow::openBeside(QWidget* mainWindow, const QString& listPath) {
+    return openOne<LinkWindow>(mainWindow, listPath);
 }
 
 void LinkWindow::placeBeside(QWidget* mainWindow) {

@@ -8,18 +8,18 @@ class QPushButton;
 
 namespace belvor {
 
-// `Link`, the site list window: the user's MP3 sites from NetMp3.list in the
-// program folder, with add, delete, modify and notes buttons. The list is
-// read when the window is built.
+// `Link`, the site list window: the user's MP3 sites from the list file
+// (NetMp3.list), with add, delete, modify and notes buttons. The list is read
+// when the window is built.
 class LinkWindow : public SideWindow {
     Q_OBJECT
 
 public:
-    LinkWindow();
+    explicit LinkWindow(const QString& listPath);
 
     // Builds the window when it is not open, puts it against the main
     // window's left edge and shows it.
-    static LinkWindow* openBeside(QWidget* mainWindow);
+    static LinkWindow* openBeside(QWidget* mainWindow, const QString& listPath);
     void placeBeside(QWidget* mainWindow) override;
 
     const SiteListEditor& editor() const { return m_editor; }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 namespace belvor {
 
 class HotSpot;
@@ -28,10 +30,10 @@ public:
 protected:
     // The open window of type W, built when there is none, placed beside
     // `mainWindow` and shown.
-    template <class W> static W* openOne(QWidget* mainWindow) {
+    template <class W, class... Args> static W* openOne(QWidget* mainWindow, Args&&... args) {
         static QPointer<W> open;
         if (!open)
-            open = new W;
+            open = new W(std::forward<Args>(args)...);
         open->placeBeside(mainWindow);
         return open;
     }

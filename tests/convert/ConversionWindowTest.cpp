@@ -1,6 +1,8 @@
 #include "ConversionWindow.h"
 
+#include "Decoder.h"
 #include "EndProgram.h"
+#include "FakeSoundOutput.h"
 #include "MakerInfo.h"
 #include "Pointer.h"
 #include "ProgramState.h"
@@ -61,6 +63,11 @@ QWidget* tipsWindow() {
     return nullptr;
 }
 
+// Conversions never sound: a decoder on a stand-in device does.
+std::unique_ptr<Decoder> silentDecoder() {
+    return std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>());
+}
+
 } // namespace
 
 class ConversionWindowTest : public QObject {
@@ -80,7 +87,7 @@ private slots:
     void cleanupTestCase() { setEndProgramHandler({}); }
 
     void init() {
-        programState() = {};
+        m_state = {};
         m_dialogs.messages.clear();
         m_opener.opened.clear();
         m_ends = 0;
@@ -111,11 +118,11 @@ private slots:
         QFETCH(QString, fixture);
         const QString source = copyToWork(fixture, QStringLiteral("我的 歌.mp3"));
         const QString target = m_work->filePath(QStringLiteral("我的 歌Wav"));
-        programState().CommandArg = QStringLiteral("  ") + source + QStringLiteral(" ");
+        m_state.CommandArg = QStringLiteral("  ") + source + QStringLiteral(" ");
 
         open();
-        QCOMPARE(programState().SourcePath, source);
-        QCOMPARE(programState().TargetPath, target);
+        QCOMPARE(m_state.SourcePath, source);
+        QCOMPARE(m_state.TargetPath, target);
         QCOMPARE(label(QStringLiteral("Label1"))->text(), source);
         QCOMPARE(text1()->text(), target);
         QVERIFY(m_dialogs.messages.isEmpty());
@@ -133,29 +140,29 @@ private slots:
     // Loading without a window: only blanks are cut from the argument, and
     // where no naming rule applies the target keeps its earlier value.
     void loadingKeepsEarlierTarget() {
-        ConversionController controller;
-        programState().CommandArg = QStringLiteral(" a.b  ");
-        programState().TargetPath = QStringLiteral("earlier");
+        ConversionController controller(silentDecoder(), m_state);
+        m_state.CommandArg = QStringLiteral(" a.b  ");
+        m_state.TargetPath = QStringLiteral("earlier");
         controller.prepare();
-        QCOMPARE(programState().SourcePath, QStringLiteral("a.b"));
-        QCOMPARE(programState().TargetPath, QStringLiteral("earlier"));
+        QCOMPARE(m_state.SourcePath, QStringLiteral("a.b"));
+        QCOMPARE(m_state.TargetPath, QStringLiteral("earlier"));
 
-        programState().CommandArg = QStringLiteral("\tsong.mp3 ");
+        m_state.CommandArg = QStringLiteral("\tsong.mp3 ");
         controller.prepare();
-        QCOMPARE(programState().SourcePath, QStringLiteral("\tsong.mp3"));
-        QCOMPARE(programState().TargetPath, QStringLiteral("\tsongWav"));
+        QCOMPARE(m_state.SourcePath, QStringLiteral("\tsong.mp3"));
+        QCOMPARE(m_state.TargetPath, QStringLiteral("\tsongWav"));
     }
 
     void outputFolderGivesTargetThere() {
         const QString source = copyToWork(QStringLiteral("song.mp3"), QStringLiteral("song.mp3"));
         QVERIFY(QDir(m_work->path()).mkdir(QStringLiteral("out")));
-        programState().CommandArg = source;
-        programState().OutputDir = m_work->filePath(QStringLiteral("out"));
+        m_state.CommandArg = source;
+        m_state.OutputDir = m_work->filePath(QStringLiteral("out"));
 
         open();
         const QString target = m_work->filePath(QStringLiteral("out/song.Wav"));
         QCOMPARE(text1()->text(), target);
-        QCOMPARE(programState().OutputDir, m_work->filePath(QStringLiteral("out/")));
+        QCOMPARE(m_state.OutputDir, m_work->filePath(QStringLiteral("out/")));
         QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 20000);
         expectSameAsFfmpeg(source, target);
     }
@@ -174,7 +181,7 @@ private slots:
         const QString source = copyToWork(QStringLiteral("song.mp3"), sourceName);
         const QString existing = m_work->filePath(targetName);
         writeFile(existing, "keep me");
-        programState().CommandArg = source;
+        m_state.CommandArg = source;
 
         open();
         QCOMPARE(m_dialogs.messages.size(), 1);
@@ -186,7 +193,7 @@ private slots:
         const QString renamed = m_work->filePath(QStringLiteral("renamed.wav"));
         text1()->selectAll();
         QTest::keyClicks(text1(), renamed);
-        QCOMPARE(programState().TargetPath, renamed);
+        QCOMPARE(m_state.TargetPath, renamed);
         click(QStringLiteral("Label2(0)"));
         QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 20000);
         QCOMPARE(m_dialogs.messages.size(), 1);
@@ -197,7 +204,7 @@ private slots:
     void emptyTargetStartsNothing() {
         openIdle();
         text1()->clear();
-        QCOMPARE(programState().TargetPath, QString());
+        QCOMPARE(m_state.TargetPath, QString());
         click(QStringLiteral("Label2(0)"));
         QVERIFY(m_dialogs.messages.isEmpty());
         expectNothingStarted();
@@ -239,7 +246,7 @@ private slots:
     // A source gone since the start is reported the same way.
     void sourceGone() {
         openIdle();
-        QVERIFY(QFile::remove(programState().SourcePath));
+        QVERIFY(QFile::remove(m_state.SourcePath));
         const QString path = m_work->filePath(QStringLiteral("new.wav"));
         text1()->setText(path);
         click(QStringLiteral("Label2(0)"));
@@ -287,7 +294,7 @@ private slots:
     void returnToMainWindow() {
         QFETCH(int, noTips);
         QFETCH(bool, tipsShown);
-        programState().NoTipsAtStart = noTips;
+        m_state.NoTipsAtStart = noTips;
         m_main->setGeometry(100, 100, 493, 236);
         openIdle();
         QVERIFY(!m_main->isVisible());
@@ -430,14 +437,14 @@ private:
     void openIdle() {
         const QString source = copyToWork(QStringLiteral("song.mp3"), QStringLiteral("song.mp3"));
         writeFile(m_work->filePath(QStringLiteral("songWav")), "");
-        programState().CommandArg = source;
+        m_state.CommandArg = source;
         open();
         QCOMPARE(m_dialogs.messages.size(), 1);
         m_dialogs.messages.clear();
     }
 
     void open() {
-        m_window = std::make_unique<ConversionWindow>(m_main.get());
+        m_window = std::make_unique<ConversionWindow>(silentDecoder(), m_state, m_main.get());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -499,6 +506,7 @@ private:
     QString m_short;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QWidget> m_main;
+    ProgramState m_state;
     std::unique_ptr<ConversionWindow> m_window;
     testsupport::ScriptedDialogs m_dialogs;
     testsupport::RecordingOpener m_opener;

@@ -63,7 +63,7 @@ void MainWindowTest::initTestCase() {
 
 void MainWindowTest::init() {
     m_player.setUp(playertest::WindowFixture::FirstTick::Pending);
-    programState().JumpFrames = 100;
+    m_player.state.JumpFrames = 100;
 }
 
 void MainWindowTest::cleanup() {

@@ -83,7 +83,7 @@ void PlayerPlaybackTest::initTestCase() {
 
 void PlayerPlaybackTest::init() {
     m_player.setUp(playertest::WindowFixture::FirstTick::Passed);
-    programState().JumpFrames = 100;
+    m_player.state.JumpFrames = 100;
 }
 
 void PlayerPlaybackTest::cleanup() {
@@ -148,7 +148,6 @@ void PlayerPlaybackTest::facts() {
     QCOMPARE(label(Label::SampleRate), rateText);
     QCOMPARE(label(Label::BitRate), bitRateText);
     QCOMPARE(label(Label::Stereo), stereo);
-    QCOMPARE(programState().StereoText, stereo);
     QCOMPARE(m_player.window->slider()->maximum(), frames);
     // The end frame becomes the stream's end; the start frame stays.
     QCOMPARE(m_player.window->endFrameBox()->text(), QString::number(frames));
@@ -164,7 +163,6 @@ void PlayerPlaybackTest::stereoTextCarriesOver() {
     // A file that is no MPEG audio has no channel mode: the text stays.
     open(m_dir.filePath("notes.mp3"));
     QCOMPARE(label(Label::Stereo), QString("No"));
-    QCOMPARE(programState().StereoText, QString("No"));
     QCOMPARE(label(Label::FileName), QString("NOTES.MP3"));
 }
 
@@ -241,7 +239,7 @@ void PlayerPlaybackTest::jumpsStayOnTheSlider() {
     QFETCH(qint32, jumpFrames);
     QFETCH(QString, jumps);
     QFETCH(qint32, expected);
-    programState().JumpFrames = jumpFrames;
+    m_player.state.JumpFrames = jumpFrames;
     // No file yet: the slider's maximum is 500 and the seeks go nowhere.
     for (QChar jump : jumps) {
         const int command = jump == 'f' ? PlayerController::Forward : PlayerController::Back;

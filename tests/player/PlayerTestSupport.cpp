@@ -1,8 +1,9 @@
 #include "PlayerTestSupport.h"
 
+#include "Decoder.h"
 #include "MainWindow.h"
 #include "PlayerController.h"
-#include "ProgramState.h"
+#include "QtSoundOutput.h"
 #include "SelectionSlider.h"
 #include "TestMedia.h"
 
@@ -17,10 +18,11 @@ WindowFixture::WindowFixture() = default;
 WindowFixture::~WindowFixture() = default;
 
 void WindowFixture::setUp(FirstTick tick) {
-    belvor::programState() = {};
+    state = {};
     dialogs = {};
     m_dialogsIn.emplace(belvor::userDialogs(), dialogs);
-    window = std::make_unique<belvor::MainWindow>();
+    window = std::make_unique<belvor::MainWindow>(
+        std::make_unique<belvor::Decoder>(std::make_unique<belvor::QtSoundOutput>()), state);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (tick == FirstTick::Passed)

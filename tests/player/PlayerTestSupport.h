@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 
@@ -26,6 +27,7 @@ public:
     // Whether the watch's start-up tick is let pass before the test begins.
     enum class FirstTick { Pending, Passed };
 
+    belvor::ProgramState state;
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<belvor::MainWindow> window;
 

@@ -130,7 +130,7 @@ void SegmentConversionTest::convertSegment() {
              QString("请输入目标文件路径（无须输入扩展名WAV）："));
     QCOMPARE(m_player.dialogs.inputs[0].title, QString("请输入"));
     QCOMPARE(m_player.dialogs.inputs[0].defaultText, m_dir.filePath("song"));
-    QCOMPARE(programState().TargetPath, answer);
+    QCOMPARE(m_player.state.TargetPath, answer);
     QVERIFY(m_player.window->watchTimer()->isActive());
 
     if (watched) {
@@ -210,7 +210,7 @@ void SegmentConversionTest::refusedTargets() {
     const QString target = answer.isEmpty() ? QString() : folder.filePath(answer);
     convert(target);
     QCOMPARE(m_player.dialogs.inputs.size(), 1);
-    QCOMPARE(programState().TargetPath, target);
+    QCOMPARE(m_player.state.TargetPath, target);
     if (message.isEmpty()) {
         QVERIFY(m_player.dialogs.messages.isEmpty());
     } else {

@@ -60,6 +60,7 @@ class SeterTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    ProgramState m_state;
     testsupport::ScriptedDialogs m_dialogs;
     FakeEntry m_entry;
     testsupport::RecordingOpener m_opener;
@@ -90,9 +91,9 @@ private:
     // Opens the dialog as the main window's button does.
     void open(const QByteArray& ini, qint32 jump, qint32 noTips) {
         writeIni(ini);
-        programState().JumpFrames = jump;
-        programState().NoTipsAtStart = noTips;
-        m_seter = Seter::showFor(nullptr);
+        m_state.JumpFrames = jump;
+        m_state.NoTipsAtStart = noTips;
+        m_seter = Seter::showFor(nullptr, m_state);
         QVERIFY(m_seter);
     }
 
@@ -106,8 +107,8 @@ private slots:
 
     void init() {
         fileTypeEntry().setStandIn(&m_entry);
-        programState() = {};
-        programState().AppDir = m_dir.path() + u'/';
+        m_state = {};
+        m_state.AppDir = m_dir.path() + u'/';
         m_dialogs = {};
         m_entry.calls.clear();
         m_opener.opened.clear();
@@ -158,7 +159,7 @@ private slots:
         QFETCH(int, jump);
         QFETCH(int, noTips);
         open(ini, jump, noTips);
-        QCOMPARE(programState().IniPath, iniPath());
+        QCOMPARE(m_state.IniPath, iniPath());
         QCOMPARE(m_seter->windowTitle(), QStringLiteral("Belvor Setup"));
         QTEST(child<QLineEdit>("Text1")->text(), "folder");
         QTEST(boxValue(child<QCheckBox>("Check1")), "check1");
@@ -175,7 +176,7 @@ private slots:
     }
 
     void okBeforeLoadIsDisabled() {
-        Seter seter(nullptr);
+        Seter seter(nullptr, m_state);
         QVERIFY(!seter.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
     }
 
@@ -237,8 +238,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
         QTRY_VERIFY(!m_seter); // closed and gone
         QTEST(iniBytes(), "written");
-        QTEST(int(programState().JumpFrames), "jumpAfter");
-        QTEST(int(programState().NoTipsAtStart), "noTipsAfter");
+        QTEST(int(m_state.JumpFrames), "jumpAfter");
+        QTEST(int(m_state.NoTipsAtStart), "noTipsAfter");
         QCOMPARE(m_dialogs.messageTexts(), QStringList{});
     }
 
@@ -266,8 +267,8 @@ private slots:
         }
         QTRY_VERIFY(!m_seter);
         QCOMPARE(iniBytes(), ini);
-        QCOMPARE(programState().JumpFrames, 30);
-        QCOMPARE(programState().NoTipsAtStart, 0);
+        QCOMPARE(m_state.JumpFrames, 30);
+        QCOMPARE(m_state.NoTipsAtStart, 0);
         // The entry written by the click stays.
         QCOMPARE(m_entry.calls, QStringList{installCall()});
     }
@@ -310,7 +311,7 @@ private slots:
         QFile blocker(m_dir.filePath(QStringLiteral("not a folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        programState().AppDir = blocker.fileName() + u'/';
+        m_state.AppDir = blocker.fileName() + u'/';
         open(QByteArray(), 0, 0);
         child<QSlider>("Slider1")->setValue(300);
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
@@ -320,7 +321,7 @@ private slots:
         QVERIFY2(message.contains(blocker.fileName() + QStringLiteral("/Bvr.ini")),
                  qPrintable(message));
         QVERIFY2(message.section(QStringLiteral("”："), 1).size() > 0, qPrintable(message));
-        QCOMPARE(programState().JumpFrames, 300);
+        QCOMPARE(m_state.JumpFrames, 300);
     }
 
     void contextMenuBoxActsOnEveryClick() {
@@ -394,7 +395,7 @@ private slots:
         owner.setGeometry(200, 150, 600, 400);
         owner.show();
         writeIni(QByteArray("[Setting]\r\nAddCommand=1\r\n"));
-        m_seter = Seter::showFor(&owner);
+        m_seter = Seter::showFor(&owner, m_state);
         QCOMPARE(m_entry.calls.size(), 1);
         QVERIFY((m_seter->frameGeometry().center() - owner.frameGeometry().center())
                     .manhattanLength() <= 4);
@@ -402,7 +403,7 @@ private slots:
         QVERIFY(!(m_seter->windowFlags() &
                   (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(m_seter->minimumSize(), m_seter->maximumSize());
-        QCOMPARE(Seter::showFor(&owner), m_seter.data());
+        QCOMPARE(Seter::showFor(&owner, m_state), m_seter.data());
         QCOMPARE(m_entry.calls.size(), 1);
         delete m_seter;
     }
@@ -429,7 +430,7 @@ private slots:
 
     void controlsStandInTheirPlaces() {
         QFETCH(QString, name);
-        Seter seter(nullptr);
+        Seter seter(nullptr, m_state);
         const QWidget* widget = seter.findChild<QWidget*>(name);
         QVERIFY(widget);
         QTEST(widget->geometry(), "place");

@@ -2,7 +2,6 @@
 #include "LinkWindow.h"
 #include "ListFiles.h"
 #include "Pointer.h"
-#include "ProgramState.h"
 #include "SiteFakes.h"
 #include "Tips.h"
 
@@ -274,8 +273,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, toolTip);
         QFETCH(bool, enabled);
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
-        LinkWindow window;
+        LinkWindow window(m_list->path);
         QCOMPARE(window.objectName(), QStringLiteral("Link"));
         QCOMPARE(window.size(), QSize(127, 300));
         QVERIFY(window.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
@@ -290,8 +288,7 @@ private slots:
 
     void windowFollowsTheMouse() {
         QVERIFY(writeFile(m_list->path, ThreeSites));
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
-        QPointer<LinkWindow> window = new LinkWindow;
+        QPointer<LinkWindow> window = new LinkWindow(m_list->path);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* names = window->findChild<QListWidget*>(QStringLiteral("List1"));
@@ -342,19 +339,19 @@ private slots:
     }
 
     void opensBesideTheMainWindow() {
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
         QWidget main(nullptr, Qt::FramelessWindowHint);
         main.setGeometry(400, 120, 493, 236);
-        QPointer<LinkWindow> first = LinkWindow::openBeside(&main);
+        QPointer<LinkWindow> first = LinkWindow::openBeside(&main, m_list->path);
         QVERIFY(first->isVisible());
         QCOMPARE(first->frameGeometry().topLeft(), QPoint(400 - 127, 120));
         first->move(10, 10);
         main.move(300, 200);
-        QCOMPARE(LinkWindow::openBeside(&main), first.data()); // the open one, placed again
+        QCOMPARE(LinkWindow::openBeside(&main, m_list->path),
+                 first.data()); // the open one, placed again
         QCOMPARE(first->pos(), QPoint(300 - 127, 200));
         first->close();
         QTRY_VERIFY(first.isNull());
-        QPointer<LinkWindow> second = LinkWindow::openBeside(&main);
+        QPointer<LinkWindow> second = LinkWindow::openBeside(&main, m_list->path);
         QVERIFY(second);
         delete second.data();
     }

@@ -95,7 +95,8 @@ QLineEdit* makeFrameBox(QWidget* parent) {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_decoder(decoder.release()) {
     static_assert(kCommandCount == PlayerController::CommandCount);
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
@@ -103,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     buildDisplays();
     buildHiddenControls();
-    m_controller = new PlayerController(*this, *m_decoder, this);
+    m_controller = new PlayerController(*this, *m_decoder, state, this);
     connectControls();
     m_timer->start();
 }
@@ -174,7 +175,7 @@ void MainWindow::buildHiddenControls() {
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(50);
 
-    m_decoder = new Decoder(nullptr, this);
+    m_decoder->setParent(this);
     m_decoder->setObjectName(QStringLiteral("MP"));
 }
 

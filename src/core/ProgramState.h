@@ -4,8 +4,9 @@
 
 namespace belvor {
 
-// The values that several windows share for the life of the process.
-// Texts start empty, integers at 0; only the settings file persists any of it.
+// The values that several windows share for the life of the process. The
+// program owns one and hands it to the windows that need it. Texts start
+// empty, integers at 0; only the settings file persists any of it.
 struct ProgramState {
     QString AppDir;     // program folder, always ending in "/"
     QString IniPath;    // AppDir + "Bvr.ini"
@@ -15,18 +16,6 @@ struct ProgramState {
     qint32 NoTipsAtStart = 0;
     QString TargetPath; // WAV target of the current conversion
     QString SourcePath; // MP3 source of a context-menu conversion
-    QString StereoText; // "Yes" or "No"
-
-    // Parameters of one settings-file read or write, filled by the caller.
-    QString IniSection;
-    QString IniKey;
-    QString IniDefault;
-    QString IniBuffer;
-    qint32 IniBufferSize = 0;
-    QString IniValue;
 };
-
-// The one process-wide record. Tests may reset it with `programState() = {}`.
-ProgramState& programState();
 
 } // namespace belvor

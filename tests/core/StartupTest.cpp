@@ -1,8 +1,8 @@
 #include "Startup.h"
 #include "AnsiText.h"
 #include "EndProgram.h"
-#include "ReadIni.h"
 #include "ScriptedDialogs.h"
+#include "SettingsFile.h"
 #include "StandIn.h"
 
 #include <QDir>
@@ -129,17 +129,12 @@ void StartupTest::settings() {
     state.NoTipsAtStart = 77;
     if (!ini.isEmpty())
         QVERIFY(writeFile(state.IniPath, ini));
-    readStartupSettings(state);
+    settingsfile::readStartupSettings(state);
 
     QCOMPARE(state.OutputDir, outputDir);
     QVERIFY(state.OutputDir.size() >= 2 || outputDir.isEmpty());
     QCOMPARE(state.JumpFrames, jump);
     QCOMPARE(state.NoTipsAtStart, noTips);
-    // The request fields as the reads left them.
-    QCOMPARE(state.IniSection, QStringLiteral("Setting"));
-    QCOMPARE(state.IniKey, QStringLiteral("Start"));
-    QCOMPARE(state.IniDefault, QStringLiteral(" "));
-    QCOMPARE(state.IniBufferSize, 256);
 }
 
 void StartupTest::readIniCutsAt255Bytes() {
@@ -150,17 +145,14 @@ void StartupTest::readIniCutsAt255Bytes() {
     QVERIFY(writeFile(state.IniPath, encodeAnsiText("[Setting]\r\nCtoMenu=" + chinese +
                                                         "\r\nJump=" + QString(300, u'1') + "\r\n",
                                                     false)));
-    readStartupSettings(state);
+    settingsfile::readStartupSettings(state);
     QCOMPARE(state.OutputDir, chinese.left(127));
     // 255 ones: far beyond 32 bits, so the field stays as it was.
     QCOMPARE(state.JumpFrames, 5);
 
-    state.IniKey = QStringLiteral("Jump");
-    ReadINI(state);
-    QCOMPARE(state.IniBuffer, QString(255, u'1'));
-    state.IniKey = QStringLiteral("Missing");
-    ReadINI(state);
-    QCOMPARE(state.IniBuffer, QString()); // the default " ", its blank dropped
+    QCOMPARE(settingsfile::ReadINI(state.IniPath, QStringLiteral("Jump")), QString(255, u'1'));
+    // The default " ", its blank dropped.
+    QCOMPARE(settingsfile::ReadINI(state.IniPath, QStringLiteral("Missing")), QString());
 }
 
 void StartupTest::windowChoice_data() {

@@ -1,5 +1,7 @@
 #include "MainWindowFace.h"
+#include "Decoder.h"
 #include "EndProgram.h"
+#include "FakeSoundOutput.h"
 #include "HotSpot.h"
 #include "ImagePair.h"
 #include "MainWindow.h"
@@ -54,6 +56,7 @@ private:
     QWidget* child(const QString& name) const;
     MainWindowFace::Actions recordingActions();
 
+    ProgramState m_state;
     std::unique_ptr<MainWindow> m_window;
     MainWindowFace* m_face = nullptr;
     QStringList m_calls;
@@ -70,13 +73,15 @@ MainWindowFace::Actions MainWindowFaceTest::recordingActions() {
     actions.showSettings = [this] { m_calls << QStringLiteral("settings"); };
     actions.showLinksPanel = [this] { m_calls << QStringLiteral("links"); };
     actions.showSiteList = [this] { m_calls << QStringLiteral("sites"); };
+    actions.jumpFrames = [this] { return m_state.JumpFrames; };
     return actions;
 }
 
 void MainWindowFaceTest::init() {
-    programState() = {};
+    m_state = {};
     m_calls.clear();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(
+        std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state);
     m_face = new MainWindowFace(m_window.get(), recordingActions());
     m_window->move(300, 200);
     m_window->show();
@@ -213,7 +218,7 @@ void MainWindowFaceTest::hoverTexts_data() {
 void MainWindowFaceTest::hoverTexts() {
     QFETCH(QString, surface);
     QFETCH(QString, text);
-    programState().JumpFrames = 100;
+    m_state.JumpFrames = 100;
     writeTip(QStringLiteral("before"));
     QWidget* widget = surface == QLatin1String("Belvor") ? m_window.get() : child(surface);
     QVERIFY(widget);
@@ -235,13 +240,13 @@ void MainWindowFaceTest::hoverTexts() {
 }
 
 void MainWindowFaceTest::jumpTextFollowsTheSetting() {
-    programState().JumpFrames = 100;
+    m_state.JumpFrames = 100;
     pointer::moveTo(child("ImgKj(0)"));
     QCOMPARE(tipText(), QStringLiteral("向前跳跃100帧。"));
-    programState().JumpFrames = -25;
+    m_state.JumpFrames = -25;
     pointer::moveTo(child("ImgKj(0)"), {5, 5});
     QCOMPARE(tipText(), QStringLiteral("向前跳跃-25帧。"));
-    programState().JumpFrames = 1000;
+    m_state.JumpFrames = 1000;
     pointer::moveTo(child("ImgDt(0)"));
     QCOMPARE(tipText(), QStringLiteral("向后跳跃1000帧。"));
 }
@@ -346,7 +351,7 @@ void MainWindowFaceTest::pressAndRelease() {
 }
 
 void MainWindowFaceTest::movesWhileHeldStayWithThePressedButton() {
-    programState().JumpFrames = 12;
+    m_state.JumpFrames = 12;
     QWidget* up = child("ImgKj(0)");
     pointer::press(up, Qt::RightButton);
     // Over the close spot, yet the pressed button still takes the moves.

@@ -1,30 +1,38 @@
-#include "SetupFile.h"
+#include "SettingsFile.h"
 
 #include "NumericReading.h"
 #include "ProfileFile.h"
 
 #include <utility>
 
-namespace belvor::setupfile {
+namespace belvor::settingsfile {
 namespace {
 
 const QString kSection = QStringLiteral("Setting");
-// Reads give this for a missing key, as start-up asks.
+// What every read asks for a missing key.
 const QString kMissing = QStringLiteral(" ");
+// The read buffer's 256 bytes less its NUL.
 constexpr qsizetype kValueBytes = 255;
 
-QString read(const QString& iniPath, const QString& key) {
-    return profile::readString(iniPath, kSection, key, kMissing, kValueBytes);
+void readNumber(const QString& iniPath, const QString& key, qint32& field) {
+    if (const std::optional<qint32> number = numericReading(ReadINI(iniPath, key)))
+        field = *number;
 }
 
 } // namespace
 
-QString outputFolder(const QString& iniPath) {
-    return read(iniPath, QStringLiteral("CtoMenu"));
+QString ReadINI(const QString& iniPath, const QString& key) {
+    return profile::readString(iniPath, kSection, key, kMissing, kValueBytes);
+}
+
+void readStartupSettings(ProgramState& state) {
+    state.OutputDir = ReadINI(state.IniPath, QStringLiteral("CtoMenu"));
+    readNumber(state.IniPath, QStringLiteral("Jump"), state.JumpFrames);
+    readNumber(state.IniPath, QStringLiteral("Start"), state.NoTipsAtStart);
 }
 
 std::optional<qint32> addCommand(const QString& iniPath) {
-    return numericReading(read(iniPath, QStringLiteral("AddCommand")));
+    return numericReading(ReadINI(iniPath, QStringLiteral("AddCommand")));
 }
 
 bool write(const QString& iniPath, const Values& values, QString* error) {
@@ -45,4 +53,4 @@ bool write(const QString& iniPath, const Values& values, QString* error) {
     return firstError.isEmpty();
 }
 
-} // namespace belvor::setupfile
+} // namespace belvor::settingsfile

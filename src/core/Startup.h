@@ -44,7 +44,6 @@ struct StartupInput {
 // The main window's load sequence; fills `state` as it goes. False when the
 // large-font message ended the program: nothing after it has run (EndProgram
 // has been called, which in a test may return).
-bool runStartup(const StartupInput& input, StartupWindows& windows,
-                ProgramState& state = programState());
+bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState& state);
 
 } // namespace belvor

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -15,6 +16,7 @@ namespace belvor {
 
 class Decoder;
 class PlayerController;
+struct ProgramState;
 class SelectionSlider;
 
 // Belvor, the main window: the fact, position and segment displays, the
@@ -27,7 +29,8 @@ class SelectionSlider;
 class MainWindow : public QWidget, public PlayerControls {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // The window takes `decoder` as its MP; `state` must outlive it.
+    MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Command1(index).Enabled.

@@ -4,7 +4,6 @@
 #include "HotSpot.h"
 #include "ImagePair.h"
 #include "MakerInfo.h"
-#include "ProgramState.h"
 #include "Tips.h"
 #include "Twips.h"
 #include "WindowDragger.h"
@@ -191,7 +190,9 @@ void MainWindowFace::addImagePairs() {
         pair->setAccessibleName(utf8(place.accessibleName));
         const QString hover = utf8(place.hoverText);
         if (hover.contains(QStringLiteral("%1")))
-            pair->setHoverText([hover] { return hover.arg(programState().JumpFrames); });
+            pair->setHoverText([this, hover] {
+                return hover.arg(m_actions.jumpFrames ? m_actions.jumpFrames() : 0);
+            });
         else
             pair->setHoverText(hover);
 

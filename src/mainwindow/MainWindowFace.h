@@ -31,6 +31,7 @@ public:
         std::function<void()> showSettings;      // Seter
         std::function<void()> showLinksPanel;    // Softup, beside the window's right edge
         std::function<void()> showSiteList;      // Link, beside the window's left edge
+        std::function<qint32()> jumpFrames;      // JumpFrames, for the jump buttons' hover texts
     };
 
     MainWindowFace(QWidget* window, Actions actions);

@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "EndProgram.h"
-#include "ReadIni.h"
+#include "SettingsFile.h"
 #include "UserDialogs.h"
 
 #include <QFileInfo>
@@ -37,7 +37,7 @@ bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState
 
     state.CommandArg = rebuiltCommandLine(state.AppDir, input.arguments);
     state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
-    readStartupSettings(state);
+    settingsfile::readStartupSettings(state);
     state.CommandArg = commandArgument(state.CommandArg, state.AppDir);
     windows.prepareMainWindow();
 
