@@ -70,6 +70,7 @@ struct Stage {
         dialogs = std::make_unique<SongDialogs>(song);
         userDialogs().setStandIn(dialogs.get());
         programState().AppDir = folder.path() + QLatin1Char('/');
+        programState().SettingsDir = programState().AppDir;
         programState().JumpFrames = 100;
         QFile::copy(QStringLiteral(BELVOR_SOURCE_DIR "/data/NetMp3.list"),
                     folder.filePath(QStringLiteral("NetMp3.list")));

@@ -196,7 +196,7 @@ void Seter::build() {
 
 void Seter::load() {
     ProgramState& state = programState();
-    state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
+    state.IniPath = state.SettingsDir + QStringLiteral("Bvr.ini");
     setWindowTitle(kTitle);
     m_ui.text1->setText(setupfile::outputFolder(state.IniPath));
     if (setCheckValue(m_ui.check1, setupfile::addCommand(state.IniPath).value_or(0)))

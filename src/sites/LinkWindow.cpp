@@ -25,7 +25,7 @@ QListWidget* makeList(QWidget* parent, const QString& name, QRect place) {
 LinkWindow::LinkWindow()
     : SideWindow(QStringLiteral("Link"), twipsRect(0, 0, 1905, 4500).size(),
                  QStringLiteral(":/art/sitelist.svg"), twipsRect(1680, 75, 165, 165)),
-      m_editor(programState().AppDir + QStringLiteral("NetMp3.list"), this) {
+      m_editor(programState().SettingsDir + QStringLiteral("NetMp3.list"), this) {
     m_names = makeList(this, QStringLiteral("List1"), twipsRect(120, 930, 1680, 2010));
     m_addresses = makeList(this, QStringLiteral("List2"), twipsRect(255, 5925, 1845, 780));
     m_names->viewport()->setMouseTracking(true);

@@ -274,7 +274,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, toolTip);
         QFETCH(bool, enabled);
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
+        belvor::programState().SettingsDir = m_list->dir.path() + QLatin1Char('/');
         LinkWindow window;
         QCOMPARE(window.objectName(), QStringLiteral("Link"));
         QCOMPARE(window.size(), QSize(127, 300));
@@ -290,7 +290,7 @@ private slots:
 
     void windowFollowsTheMouse() {
         QVERIFY(writeFile(m_list->path, ThreeSites));
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
+        belvor::programState().SettingsDir = m_list->dir.path() + QLatin1Char('/');
         QPointer<LinkWindow> window = new LinkWindow;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -342,7 +342,7 @@ private slots:
     }
 
     void opensBesideTheMainWindow() {
-        belvor::programState().AppDir = m_list->dir.path() + QLatin1Char('/');
+        belvor::programState().SettingsDir = m_list->dir.path() + QLatin1Char('/');
         QWidget main(nullptr, Qt::FramelessWindowHint);
         main.setGeometry(400, 120, 493, 236);
         QPointer<LinkWindow> first = LinkWindow::openBeside(&main);
