@@ -268,11 +268,13 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {
 QString installThunarAction(const QString& programPath) {
     const QString path = thunarFile();
     QFile file(path);
+    const bool exists = file.exists() || QFileInfo(path).isSymLink();
     QByteArray before;
-    if (file.exists() || QFileInfo(path).isSymLink()) {
+    if (exists) {
         if (!file.open(QIODevice::ReadOnly))
             return failure(path, file.errorString());
         before = file.readAll();
+        file.close();
     } else {
         before = thunarStart();
         if (!QDir().mkpath(QFileInfo(path).path()))
@@ -282,10 +284,8 @@ QString installThunarAction(const QString& programPath) {
     if (!edit.ok())
         return failure(path, QStringLiteral("未改动：%1").arg(edit.error));
     QString why;
-    if (edit.text != before || !file.exists()) {
-        if (!writeWhole(path, edit.text, &why))
-            return failure(path, why);
-    }
+    if ((edit.text != before || !exists) && !writeWhole(path, edit.text, &why))
+        return failure(path, why);
     return {};
 }
 
