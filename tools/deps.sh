@@ -11,6 +11,10 @@ packages=(
     lame twolame ffmpeg mpg123 sox pulseaudio pulseaudio-utils xvfb xauth xdotool
     # the MIME type of MP3 files, and GIO's view of the default MP3 program
     shared-mime-info libglib2.0-bin
+    # checkers of the installed tree, and the Debian package's tools
+    desktop-file-utils appstream dpkg-dev file lintian
+    # what the installed program loads at run time: Qt's own Chinese texts
+    qt6-translations-l10n
 )
 
 missing=()

@@ -81,6 +81,7 @@ struct Stage {
         userDialogs().setStandIn(dialogs.get());
         state.AppDir = folder.path() + QLatin1Char('/');
         state.JumpFrames = 100;
+        state.SettingsDir = state.AppDir;
         QFile::copy(QStringLiteral(BELVOR_SOURCE_DIR "/data/NetMp3.list"),
                     folder.filePath(QStringLiteral("NetMp3.list")));
 
@@ -123,7 +124,7 @@ const Shot kShots[] = {
     {"site-list",
      [](Stage& s) -> QWidget* {
          return LinkWindow::openBeside(s.main.get(),
-                                       s.state.AppDir + QStringLiteral("NetMp3.list"));
+                                       s.state.SettingsDir + QStringLiteral("NetMp3.list"));
      }},
     {"links-panel", [](Stage& s) -> QWidget* { return SoftupWindow::openBeside(s.main.get()); }},
     {"conversion",

@@ -57,7 +57,8 @@ void ProgramWindows::applySkin() {
                   [main, state] { Seter::showFor(main, *state); },
                   [main] { SoftupWindow::openBeside(main); },
                   [main, state] {
-                      LinkWindow::openBeside(main, state->AppDir + QStringLiteral("NetMp3.list"));
+                      LinkWindow::openBeside(main,
+                                             state->SettingsDir + QStringLiteral("NetMp3.list"));
                   },
                   [state] { return state->JumpFrames; },
               });

@@ -8,8 +8,11 @@ namespace belvor {
 // program owns one and hands it to the windows that need it. Texts start
 // empty, integers at 0; only the settings file persists any of it.
 struct ProgramState {
-    QString AppDir;     // program folder, always ending in "/"
-    QString IniPath;    // AppDir + "Bvr.ini"
+    QString AppDir; // program folder, always ending in "/"
+    // Folder of Bvr.ini and NetMp3.list, ending in "/": AppDir, or the
+    // user's own for an installed program (SettingsFolder.h).
+    QString SettingsDir;
+    QString IniPath;    // SettingsDir + "Bvr.ini"
     QString CommandArg; // first the rebuilt command line, then the extracted argument
     QString OutputDir;  // CtoMenu: folder for context-menu conversions
     qint32 JumpFrames = 0;

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "EndProgram.h"
 #include "SettingsFile.h"
+#include "SettingsFolder.h"
 #include "UserDialogs.h"
 
 #include <QFileInfo>
@@ -36,7 +37,8 @@ bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState
     windows.applySkin();
 
     state.CommandArg = rebuiltCommandLine(state.AppDir, input.arguments);
-    state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
+    state.SettingsDir = settingsFolder(state.AppDir);
+    state.IniPath = state.SettingsDir + QStringLiteral("Bvr.ini");
     settingsfile::readStartupSettings(state);
     state.CommandArg = commandArgument(state.CommandArg, state.AppDir);
     windows.prepareMainWindow();

@@ -1,5 +1,7 @@
 #include "FileTypeEntry.h"
 
+#include "ThunarActions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,6 +225,94 @@ void removeEmptyFolders(const QString& home, QStringList folders) {
         QDir(home).rmdir(folder); // only when empty
 }
 
+// Thunar keeps all custom actions in one file of the user's config folder;
+// Belvor's is one element in it (ThunarActions.h). Without a file of the
+// user's own, Thunar reads the system's (XDG_CONFIG_DIRS), so a new file
+// starts from that one, and clearing removes the file again when what is
+// left is just what it started from.
+QString thunarFile() {
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString config = QDir::isAbsolutePath(home)
+                               ? QDir::cleanPath(home)
+                               : QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/Thunar/uca.xml");
+}
+
+// The text a new file starts from: the system's file when it can take the
+// action, else an empty list.
+QByteArray thunarStart() {
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
+        QFile file(dir + QStringLiteral("/Thunar/uca.xml"));
+        if (!QDir::isAbsolutePath(dir) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray system = file.readAll();
+        // Thunar reads the first one it finds, whatever it holds.
+        return thunaractions::withoutAction(system).ok() ? system : thunaractions::emptyFile();
+    }
+    return thunaractions::emptyFile();
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *why = file.errorString();
+    return false;
+}
+
+// Adds (or writes again) Belvor's action; an empty text when done, else
+// the failure line.
+QString installThunarAction(const QString& programPath) {
+    const QString path = thunarFile();
+    QFile file(path);
+    const bool exists = file.exists() || QFileInfo(path).isSymLink();
+    QByteArray before;
+    if (exists) {
+        if (!file.open(QIODevice::ReadOnly))
+            return failure(path, file.errorString());
+        before = file.readAll();
+        file.close();
+    } else {
+        before = thunarStart();
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return failure(path, QStringLiteral("无法建立它的文件夹"));
+    }
+    const thunaractions::Edit edit = thunaractions::withAction(before, programPath);
+    if (!edit.ok())
+        return failure(path, QStringLiteral("未改动：%1").arg(edit.error));
+    QString why;
+    if ((edit.text != before || !exists) && !writeWhole(path, edit.text, &why))
+        return failure(path, why);
+    return {};
+}
+
+QString removeThunarAction() {
+    const QString path = thunarFile();
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(path, file.errorString());
+    const QByteArray before = file.readAll();
+    file.close();
+    const thunaractions::Edit edit = thunaractions::withoutAction(before);
+    if (!edit.ok())
+        return failure(path, QStringLiteral("未改动：%1").arg(edit.error));
+    if (edit.text == before)
+        return {};
+    QString why;
+    if (edit.text == thunarStart()) {
+        if (!file.remove())
+            return failure(path, file.errorString());
+        QDir().rmdir(QFileInfo(path).path()); // only when empty
+        return {};
+    }
+    return writeWhole(path, edit.text, &why) ? QString() : failure(path, why);
+}
+
 class FileManagerEntries final : public FileTypeEntry {
 public:
     QString typeName() const override {
@@ -263,6 +353,8 @@ public:
                 failures << failure(path, why);
             }
         }
+        if (const QString thunar = installThunarAction(programPath); !thunar.isEmpty())
+            failures << thunar;
         if (error)
             *error = failures.join(u'\n');
         return failures.isEmpty();
@@ -284,6 +376,8 @@ public:
             }
             removeEmptyFolders(home, *record);
         }
+        if (const QString thunar = removeThunarAction(); !thunar.isEmpty())
+            failures << thunar;
         if (error)
             *error = failures.join(u'\n');
         return failures.isEmpty();

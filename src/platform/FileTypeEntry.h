@@ -10,7 +10,9 @@ namespace belvor {
 // file managers that take per-type actions from the user's data folder
 // ($XDG_DATA_HOME, default ~/.local/share): a Dolphin service menu, a Nemo
 // action, a GNOME Files script and a FileManager-Actions entry (Caja and its
-// kin). Each starts the program with the one chosen file as its argument.
+// kin); and for Thunar one action in its shared file
+// $XDG_CONFIG_HOME/Thunar/uca.xml, whose other bytes stay as they were.
+// Each starts the program with the one chosen file as its argument.
 // Never an "Open With" association, and mimeapps.list is never touched: the
 // program that opens MP3 files on a double-click stays what it was.
 class FileTypeEntry {

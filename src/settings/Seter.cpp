@@ -196,7 +196,7 @@ void Seter::build() {
 
 void Seter::load() {
     ProgramState& state = m_state;
-    state.IniPath = state.AppDir + QStringLiteral("Bvr.ini");
+    state.IniPath = state.SettingsDir + QStringLiteral("Bvr.ini");
     setWindowTitle(kTitle);
     m_ui.text1->setText(settingsfile::ReadINI(state.IniPath, QStringLiteral("CtoMenu")));
     if (setCheckValue(m_ui.check1, settingsfile::addCommand(state.IniPath).value_or(0)))

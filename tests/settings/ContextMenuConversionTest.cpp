@@ -32,6 +32,8 @@ private slots:
         QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
         m_data = m_dir.filePath(QStringLiteral("data"));
         qputenv("XDG_DATA_HOME", m_data.toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("system")).toUtf8());
         m_folder = m_dir.filePath(QStringLiteral("音乐 收藏"));
         QVERIFY(QDir().mkpath(m_folder));
         m_song = m_folder + QStringLiteral("/我的 歌 (live).mp3");
@@ -49,6 +51,7 @@ private slots:
         QTest::newRow("Nemo") << "nemo";
         QTest::newRow("FileManager-Actions") << "actions";
         QTest::newRow("GNOME Files") << "gnome";
+        QTest::newRow("Thunar") << "thunar";
     }
 
     void convertsTheChosenFile() {
@@ -78,6 +81,12 @@ private slots:
             argv = desktopExec(file->value(QStringLiteral("Desktop Action belvorConvertToWav"))
                                    .value(QStringLiteral("Exec")),
                                m_song);
+        } else if (manager == u"thunar") {
+            QFile file(m_dir.filePath(QStringLiteral("config/Thunar/uca.xml")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto actions = readThunarActions(file.readAll());
+            QVERIFY(actions && actions->size() == 1);
+            argv = thunarExec(actions->first().value(QStringLiteral("command")), m_song);
         } else {
             const auto file = readKeyFile(
                 m_data + QStringLiteral("/file-manager/actions/belvor-convert-to-wav.desktop"));

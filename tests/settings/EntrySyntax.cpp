@@ -1,6 +1,10 @@
 #include "EntrySyntax.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 namespace entrysyntax {
 
@@ -186,6 +190,11 @@ QString expandPercent(const QString& text, QChar code, const QString& insertion)
     return line;
 }
 
+QString singleQuoted(QString text) {
+    text.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + text + u'\'';
+}
+
 } // namespace
 
 std::optional<QStringList> nemoExec(const QString& exec, const QString& file) {
@@ -195,9 +204,80 @@ std::optional<QStringList> nemoExec(const QString& exec, const QString& file) {
 }
 
 std::optional<QStringList> fileManagerActionsExec(const QString& exec, const QString& file) {
-    QString quoted = file;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return shellSplit(expandPercent(exec, u'f', u'\'' + quoted + u'\''));
+    return shellSplit(expandPercent(exec, u'f', singleQuoted(file)));
+}
+
+std::optional<QList<ThunarAction>> readThunarActions(const QByteArray& uca) {
+    QString text = QString::fromUtf8(uca);
+    text.remove(QRegularExpression(QStringLiteral("^<\\?xml\\s[^?]*\\?>")));
+    QXmlStreamReader reader(text);
+    QList<ThunarAction> actions;
+    int depth = 0;
+    QString element;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1 && reader.name() != u"actions")
+                return std::nullopt;
+            if (depth == 2)
+                actions.append(ThunarAction());
+            if (depth == 3) {
+                element = reader.name().toString();
+                actions.last()[element];
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 3)
+                actions.last()[element] += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return actions;
+}
+
+QStringList thunarExec(const QString& command, const QString& file) {
+    const QString folder = QFileInfo(file).path();
+    const QString name = QFileInfo(file).fileName();
+    const QString uri = QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
+    QString line;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        if (command[i] != u'%' || i + 1 >= command.size()) {
+            line += command[i];
+            continue;
+        }
+        switch (command[++i].unicode()) {
+        case 'f':
+        case 'F':
+            line += singleQuoted(file);
+            break;
+        case 'd':
+        case 'D':
+            line += singleQuoted(folder);
+            break;
+        case 'n':
+        case 'N':
+            line += singleQuoted(name);
+            break;
+        case 'u':
+        case 'U':
+            line += singleQuoted(uri);
+            break;
+        case '%':
+            line += u'%';
+            break;
+        default:
+            break; // Thunar drops an unknown code
+        }
+    }
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), line};
 }
 
 } // namespace entrysyntax

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -38,5 +39,19 @@ std::optional<QStringList> nemoExec(const QString& exec, const QString& file);
 // expanded in the text as the path in single quotes (as g_shell_quote gives
 // it), %% as %, then the line split by GLib's shell parser.
 std::optional<QStringList> fileManagerActionsExec(const QString& exec, const QString& file);
+
+// Thunar's custom actions file (uca.xml) as Thunar reads it: for each
+// <action> under <actions>, its child elements' texts by element name (an
+// empty element gives an empty text). The XML declaration is skipped unread,
+// as Thunar's reader skips it (Thunar writes it with its pseudo-attributes
+// out of order). Nothing when the rest is not well-formed XML.
+using ThunarAction = QMap<QString, QString>;
+std::optional<QList<ThunarAction>> readThunarActions(const QByteArray& uca);
+
+// Thunar's run of an action's command for one chosen file: %f and %F as the
+// path in single quotes (as g_shell_quote gives it), %d and %D its folder,
+// %n and %N its name, %u and %U its URI, %% as %, any other %x dropped; the
+// line then run by /bin/sh -c. The argv to start.
+QStringList thunarExec(const QString& command, const QString& file);
 
 } // namespace entrysyntax

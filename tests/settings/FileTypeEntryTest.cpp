@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace belvor;
 using namespace entrysyntax;
@@ -40,6 +43,20 @@ QMap<QString, QByteArray> tree(const QString& root) {
     return entries;
 }
 
+// GLib's g_pattern_match_simple, by which Thunar matches file names: '*'
+// and '?' are wild, every other character stands for itself.
+bool simplePatternMatch(const QString& pattern, const QString& name) {
+    QString expression;
+    for (const QChar c : pattern)
+        expression += c == u'*'   ? QStringLiteral(".*")
+                      : c == u'?' ? QStringLiteral(".")
+                                  : QRegularExpression::escape(QString(c));
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(name)
+        .hasMatch();
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -57,6 +74,8 @@ class FileTypeEntryTest : public QObject {
 private:
     QTemporaryDir m_dir;
     QString m_data;   // XDG_DATA_HOME
+    QString m_config; // XDG_CONFIG_HOME
+    QString m_system; // XDG_CONFIG_DIRS
     QString m_record; // where the stand-in writes its arguments
     FileTypeEntry& entry() { return fileTypeEntry().get(); }
 
@@ -94,12 +113,33 @@ private slots:
         m_data = m_dir.filePath(QStringLiteral("data"));
         m_record = m_dir.filePath(QStringLiteral("record"));
         qputenv("XDG_DATA_HOME", m_data.toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        m_config = m_dir.filePath(QStringLiteral("config"));
+        m_system = m_dir.filePath(QStringLiteral("system"));
+        qputenv("XDG_CONFIG_HOME", m_config.toUtf8());
+        qputenv("XDG_CONFIG_DIRS", m_system.toUtf8());
     }
 
     void init() {
-        QDir(m_data).removeRecursively();
+        for (const QString& folder : {m_data, m_config, m_system})
+            QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(m_data));
+    }
+
+    QString ucaPath() const { return m_config + QStringLiteral("/Thunar/uca.xml"); }
+
+    // Belvor's actions in the Thunar file, and the others.
+    QList<ThunarAction> thunarActions(bool belvors) {
+        QFile file(ucaPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const auto all = readThunarActions(file.readAll());
+        if (!all)
+            return {ThunarAction{{QStringLiteral("error"), QStringLiteral("not well-formed")}}};
+        QList<ThunarAction> chosen;
+        for (const ThunarAction& action : *all)
+            if ((action.value(QStringLiteral("unique-id")) == u"belvor-convert-to-wav") == belvors)
+                chosen << action;
+        return chosen;
     }
 
     void typeNameIsTheMimeTypeOfMp3Files() {
@@ -219,6 +259,24 @@ private slots:
         QVERIFY(gnome.waitForFinished(10000));
         QCOMPARE(gnome.exitCode(), 0);
         QCOMPARE(recorded(), (QStringList{"1", song}));
+
+        // Thunar: one action of Belvor's for audio files named *.mp3 in
+        // any letter case, its command run as Thunar runs it.
+        const QList<ThunarAction> thunar = thunarActions(true);
+        QCOMPARE(thunar.size(), 1);
+        QCOMPARE(thunar[0].value(QStringLiteral("name")), QStringLiteral("转换为Wav"));
+        QVERIFY(thunar[0].contains(QStringLiteral("audio-files")));
+        const QStringList patterns = thunar[0].value(QStringLiteral("patterns")).split(u';');
+        const auto matches = [&](const QString& name) {
+            return std::any_of(patterns.begin(), patterns.end(), [&](const QString& pattern) {
+                return simplePatternMatch(pattern, name);
+            });
+        };
+        for (const char* name : {"a.mp3", "A.MP3", "a.Mp3", "a.mP3"})
+            QVERIFY2(matches(QString::fromUtf8(name)), name);
+        QVERIFY(!matches(QStringLiteral("a.mp3.txt")) && !matches(QStringLiteral("a.wav")));
+        QVERIFY(runArgv(thunarExec(thunar[0].value(QStringLiteral("command")), song)));
+        QCOMPARE(recorded(), (QStringList{"1", song}));
     }
 
     void scriptRunsOnceForEachMp3AndTakesFullPaths() {
@@ -277,6 +335,120 @@ private slots:
         QCOMPARE(tree(m_data)[kScript], start[kScript]);
         entry().remove();
         QCOMPARE(tree(m_data), start);
+    }
+
+    // Thunar's file with actions of the user's in it: ticking adds one
+    // action, ticking again (a moved program) writes it in its place, and
+    // clearing gives back the file byte for byte.
+    void thunarFileKeepsEveryOtherByte_data() {
+        QTest::addColumn<QByteArray>("before");
+        // As Thunar itself writes it: the declaration's order is its own.
+        const QByteArray thunar =
+            "<?xml encoding=\"UTF-8\" version=\"1.0\"?>\n<actions>\n<action>\n"
+            "\t<icon>utilities-terminal</icon>\n\t<name>Open Terminal Here</name>\n"
+            "\t<unique-id>1700000000000000-1</unique-id>\n"
+            "\t<command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+            "\t<description>Example for a custom action</description>\n"
+            "\t<patterns>*</patterns>\n\t<startup-notify/>\n\t<directories/>\n</action>\n"
+            "<action>\n\t<icon></icon>\n\t<name>压缩 &amp; 归档 😀</name>\n"
+            "\t<unique-id>1700000000000001-2</unique-id>\n"
+            "\t<command>file-roller --add %F</command>\n\t<description></description>\n"
+            "\t<patterns>*</patterns>\n\t<other-files/>\n</action>\n</actions>\n";
+        QTest::newRow("Thunar's own file") << thunar;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF") + thunar;
+        QTest::newRow("no line break at the end") << thunar.chopped(1);
+        QTest::newRow("CR LF lines") << QByteArray(thunar).replace("\n", "\r\n");
+        QTest::newRow("document type, comments, indentation")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE actions [\n  <!ELEMENT actions (action)+>\n]>\n"
+                          "<!-- mine -->\n<actions>\n\n  <action>\n"
+                          "    <icon>gimp</icon>\n    <patterns>*.png;*.jpg</patterns>\n"
+                          "    <name>Edit</name>\n    <name xml:lang=\"zh_CN\">编辑</name>\n"
+                          "    <command>gimp %F</command>\n    <image-files/>\n  </action>\n\n"
+                          "</actions>\n<!-- end -->\n");
+        QTest::newRow("empty list")
+            << QByteArray("<?xml version=\"1.0\"?>\n<actions>\n</actions>\n");
+    }
+
+    void thunarFileKeepsEveryOtherByte() {
+        QFETCH(QByteArray, before);
+        QVERIFY(writeFile(ucaPath(), before));
+        const QList<ThunarAction> others = thunarActions(false);
+        QVERIFY(!others.contains(
+            ThunarAction{{QStringLiteral("error"), QStringLiteral("not well-formed")}}));
+        const QString program = standIn(QStringLiteral("p"));
+        QString error;
+        QVERIFY2(entry().install(entry().typeName(), program, &error), qPrintable(error));
+        QCOMPARE(thunarActions(false), others);
+        QCOMPARE(thunarActions(true).size(), 1);
+        QVERIFY(thunarActions(true)[0].value(QStringLiteral("command")).contains(program));
+
+        const QString moved = standIn(QStringLiteral("moved"));
+        QVERIFY(entry().install(entry().typeName(), moved));
+        QCOMPARE(thunarActions(false), others);
+        QCOMPARE(thunarActions(true).size(), 1);
+        QVERIFY(thunarActions(true)[0].value(QStringLiteral("command")).contains(moved));
+
+        QVERIFY2(entry().remove(&error), qPrintable(error));
+        QFile file(ucaPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // A file Thunar could not read either is left alone, and the failure
+    // names it; the other file managers' entries are written all the same.
+    void thunarFileNotWellFormedIsLeftAlone_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("unclosed action")
+            << QByteArray("<actions>\n<action>\n\t<name>x</name>\n</actions>\n");
+        QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?>\n<actions>\n<action>");
+        QTest::newRow("not UTF-8")
+            << QByteArray("<actions><action><name>\xD2\xF4\xC0\xD6</name></action></actions>");
+        QTest::newRow("another root") << QByteArray("<menu>\n</menu>\n");
+        QTest::newRow("two roots") << QByteArray("<actions/>\n<actions/>\n");
+        QTest::newRow("declaration in another encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<actions>\n</actions>\n");
+        QTest::newRow("empty file") << QByteArray();
+    }
+
+    void thunarFileNotWellFormedIsLeftAlone() {
+        QFETCH(QByteArray, before);
+        QVERIFY(writeFile(ucaPath(), before));
+        QString error;
+        QVERIFY(!entry().install(entry().typeName(), standIn(QStringLiteral("p")), &error));
+        QCOMPARE(error.count(u'\n'), 0);
+        QVERIFY2(error.startsWith(QStringLiteral("“") + ucaPath() + QStringLiteral("”")),
+                 qPrintable(error));
+        QVERIFY(QFileInfo::exists(m_data + u'/' + kDolphin));
+        QVERIFY(!entry().remove(&error));
+        QVERIFY2(error.contains(ucaPath()), qPrintable(error));
+        QFile file(ucaPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // Without a file of the user's, Thunar reads the system's: ticking
+    // starts the user's file from it, clearing removes the file again.
+    void thunarWithoutAFileOfTheUsers_data() {
+        QTest::addColumn<QByteArray>("system"); // empty: none
+        QTest::newRow("no system file") << QByteArray();
+        QTest::newRow("system file")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+                          "\t<name>Open Terminal Here</name>\n\t<command>exo-open %f</command>\n"
+                          "\t<patterns>*</patterns>\n\t<directories/>\n</action>\n</actions>\n");
+    }
+
+    void thunarWithoutAFileOfTheUsers() {
+        QFETCH(QByteArray, system);
+        if (!system.isEmpty())
+            QVERIFY(writeFile(m_system + QStringLiteral("/Thunar/uca.xml"), system));
+        QVERIFY(QDir().mkpath(m_config));
+        const auto start = tree(m_config);
+        QVERIFY(entry().install(entry().typeName(), standIn(QStringLiteral("p"))));
+        QCOMPARE(thunarActions(true).size(), 1);
+        QCOMPARE(thunarActions(false).size(), system.isEmpty() ? 0 : 1);
+        QVERIFY(entry().remove());
+        QCOMPARE(tree(m_config), start);
     }
 
     // No "Open With" association: the default program for MP3 files, as GIO

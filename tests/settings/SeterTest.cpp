@@ -103,12 +103,15 @@ private slots:
         QVERIFY(m_dir.isValid());
         // Where the real context-menu entries go, for the tests that use them.
         qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("system")).toUtf8());
     }
 
     void init() {
         fileTypeEntry().setStandIn(&m_entry);
         m_state = {};
         m_state.AppDir = m_dir.path() + u'/';
+        m_state.SettingsDir = m_state.AppDir;
         m_dialogs = {};
         m_entry.calls.clear();
         m_opener.opened.clear();
@@ -311,7 +314,8 @@ private slots:
         QFile blocker(m_dir.filePath(QStringLiteral("not a folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        m_state.AppDir = blocker.fileName() + u'/';
+        // The settings folder alone is blocked: the file is the one there.
+        m_state.SettingsDir = blocker.fileName() + u'/';
         open(QByteArray(), 0, 0);
         child<QSlider>("Slider1")->setValue(300);
         QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);

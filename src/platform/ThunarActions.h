@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Thunar's custom actions file, $XDG_CONFIG_HOME/Thunar/uca.xml, edited as
+// text: Belvor's 转换为Wav action added or removed as one <action> element
+// that its <unique-id> marks as Belvor's, every other byte left as it was.
+// Pure functions, text in and text out, with no file access.
+namespace belvor::thunaractions {
+
+// The <unique-id> of Belvor's action.
+inline constexpr char kUniqueId[] = "belvor-convert-to-wav";
+
+// A new file's text, when the user has none and the system offers none.
+QByteArray emptyFile();
+
+// The outcome of an edit: the new text, or why the text cannot be edited
+// (not UTF-8, not well-formed XML, not an <actions> list); the text is
+// then to be left exactly as it is.
+struct Edit {
+    QByteArray text;
+    QString error; // empty when `text` holds the result
+    bool ok() const { return error.isEmpty(); }
+};
+
+// `uca` with Belvor's action for MP3 files, starting `programPath` with the
+// chosen file: written in place of a Belvor action already there, else
+// added, followed by a line break, just before </actions>. An error when
+// the path has a character that XML cannot hold.
+Edit withAction(const QByteArray& uca, const QString& programPath);
+
+// `uca` without Belvor's actions, each removed with the one line break that
+// follows it; the text unchanged when it has none.
+Edit withoutAction(const QByteArray& uca);
+
+// The action's command: Thunar replaces %f with the file, in single quotes,
+// and %% with %, and runs the line with /bin/sh -c.
+QString command(const QString& programPath);
+
+} // namespace belvor::thunaractions

@@ -1,0 +1,182 @@
+// Where Bvr.ini and NetMp3.list live: the choice as a table (program folder
+// writable or not, XDG_CONFIG_HOME set or not, HOME), and the folder made
+// ready in a temporary installation: the shipped site list copied on first
+// use, the old program's GBK files left as they are and read as before.
+#include "SettingsFolder.h"
+#include "AnsiText.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace belvor;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+const QString kChinese = QStringLiteral("音乐 收藏");
+const QByteArray kShipped = "Sample Site\r\nhttp://example.com/\r\n";
+
+} // namespace
+
+class SettingsFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void choice_data() {
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("configHome");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("expected");
+        const QString bin = QStringLiteral("/usr/bin/");
+        QTest::newRow("unpacked folder, writable")
+            << QStringLiteral("/home/li/Belvor/") << true << QStringLiteral("/home/li/.cfg")
+            << QStringLiteral("/home/li") << QStringLiteral("/home/li/Belvor/");
+        QTest::newRow("writable root folder") << QStringLiteral("/") << true << QString()
+                                              << QStringLiteral("/root") << QStringLiteral("/");
+        QTest::newRow("installed, XDG_CONFIG_HOME set")
+            << bin << false << QStringLiteral("/home/li/.cfg") << QStringLiteral("/home/li")
+            << QStringLiteral("/home/li/.cfg/belvor/");
+        QTest::newRow("installed, XDG_CONFIG_HOME with a trailing slash")
+            << bin << false << QStringLiteral("/home/li/.cfg/") << QStringLiteral("/home/li")
+            << QStringLiteral("/home/li/.cfg/belvor/");
+        QTest::newRow("installed, XDG_CONFIG_HOME unset")
+            << bin << false << QString() << QStringLiteral("/home/li")
+            << QStringLiteral("/home/li/.config/belvor/");
+        QTest::newRow("installed, XDG_CONFIG_HOME relative (ignored)")
+            << bin << false << QStringLiteral("cfg") << QStringLiteral("/home/li")
+            << QStringLiteral("/home/li/.config/belvor/");
+        QTest::newRow("installed, Chinese home")
+            << bin << false << QString() << QStringLiteral("/home/") + kChinese
+            << QStringLiteral("/home/") + kChinese + QStringLiteral("/.config/belvor/");
+        QTest::newRow("installed, no home at all") << bin << false << QString() << QString() << bin;
+    }
+
+    void choice() {
+        QFETCH(QString, appDir);
+        QFETCH(bool, writable);
+        QFETCH(QString, configHome);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QCOMPARE(settingsFolderFor(appDir, writable, {configHome, home}), expected);
+    }
+
+    void shippedListIsBesideTheProgramsShare_data() {
+        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("/usr/bin") << QStringLiteral("/usr/bin/")
+                                  << QStringLiteral("/usr/share/belvor/NetMp3.list");
+        QTest::newRow("prefix with blanks")
+            << QStringLiteral("/opt/My Apps/bin/")
+            << QStringLiteral("/opt/My Apps/share/belvor/NetMp3.list");
+    }
+
+    void shippedListIsBesideTheProgramsShare() {
+        QFETCH(QString, appDir);
+        QFETCH(QString, expected);
+        QCOMPARE(shippedSiteList(appDir), expected);
+    }
+
+    // A temporary installation: prefix/bin is the program folder,
+    // prefix/share/belvor holds the shipped list; home/ is the user's.
+    void preparedFolder_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("configHomeSet");
+        QTest::addColumn<bool>("oldFiles");    // the old program's GBK files copied there first
+        QTest::addColumn<QString>("expected"); // relative to the temporary root
+        for (const bool oldFiles : {false, true}) {
+            const char* old = oldFiles ? ", old GBK files" : ", first use";
+            QTest::addRow("writable program folder%s", old)
+                << true << true << oldFiles << QStringLiteral("prefix/bin/");
+            QTest::addRow("installed, XDG_CONFIG_HOME set%s", old)
+                << false << true << oldFiles << QStringLiteral("config/belvor/");
+            QTest::addRow("installed, XDG_CONFIG_HOME unset%s", old)
+                << false << false << oldFiles << QStringLiteral("home/.config/belvor/");
+        }
+    }
+
+    void preparedFolder() {
+        QFETCH(bool, writable);
+        QFETCH(bool, configHomeSet);
+        QFETCH(bool, oldFiles);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString appDir = root.filePath(QStringLiteral("prefix/bin/"));
+        QVERIFY(QDir().mkpath(appDir));
+        QVERIFY(
+            writeFile(root.filePath(QStringLiteral("prefix/share/belvor/NetMp3.list")), kShipped));
+        const SettingsEnvironment environment{
+            configHomeSet ? root.filePath(QStringLiteral("config")) : QString(),
+            root.filePath(QStringLiteral("home"))};
+        const QString folder = settingsFolderFor(appDir, writable, environment);
+        QCOMPARE(folder, root.filePath(expected));
+
+        const QByteArray oldIni =
+            encodeAnsiText(QStringLiteral("[Setting]\r\nJump=25\r\nCtoMenu=/home/li/") + kChinese +
+                               QStringLiteral("\r\n"),
+                           false);
+        const QByteArray oldList =
+            encodeAnsiText(QStringLiteral("中文站点\r\nhttp://mp3.example.cn/\r\n"), false);
+        QVERIFY(!isUtf8Text(oldIni) && !isUtf8Text(oldList)); // really GBK
+        if (oldFiles) {
+            QVERIFY(writeFile(folder + QStringLiteral("Bvr.ini"), oldIni));
+            QVERIFY(writeFile(folder + QStringLiteral("NetMp3.list"), oldList));
+        }
+
+        prepareSettingsFolder(folder, shippedSiteList(appDir));
+        prepareSettingsFolder(folder, shippedSiteList(appDir)); // every start does it
+        QVERIFY(QFileInfo(folder).isDir());
+        if (oldFiles) {
+            QCOMPARE(readFile(folder + QStringLiteral("NetMp3.list")), oldList);
+            QCOMPARE(readFile(folder + QStringLiteral("Bvr.ini")), oldIni);
+            QCOMPARE(profile::readString(folder + QStringLiteral("Bvr.ini"),
+                                         QStringLiteral("Setting"), QStringLiteral("CtoMenu"),
+                                         QStringLiteral(" "), 255),
+                     QStringLiteral("/home/li/") + kChinese);
+        } else {
+            QCOMPARE(readFile(folder + QStringLiteral("NetMp3.list")), kShipped);
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Bvr.ini")));
+        }
+        // The program folder gets nothing when it is not the settings folder.
+        if (!writable)
+            QCOMPARE(QDir(appDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+    }
+
+    // A program folder without an installation around it (the build
+    // folder, an unpacked folder): nothing to copy, nothing made up.
+    void noShippedListNoCopy() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.path() + u'/';
+        prepareSettingsFolder(folder, shippedSiteList(folder));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("NetMp3.list")));
+    }
+
+    void writableByUserAsksTheSystem() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(writableByUser(root.path()));
+        QVERIFY(!writableByUser(root.filePath(QStringLiteral("missing"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsFolderTest)
+#include "SettingsFolderTest.moc"
