@@ -40,8 +40,10 @@ public:
 
     // The next read() starts with the first sample of `frame` (clamped to
     // 0..frameCount), with the bit reservoir primed, so the samples equal
-    // those of a linear decode exactly. It reopens the file and decodes up to
-    // 31 frames before the target: a few milliseconds.
+    // those of a linear decode exactly. It reopens the file and decodes from
+    // 16 to 31 frames before the target: a few milliseconds. MPEG-2/2.5
+    // Layer III may need to start further back, where the decode starts
+    // cleanly: tens of milliseconds at worst.
     bool seekFrame(qint32 frame);
 
     // Decodes up to maxSampleFrames sample frames (one sample per channel)
