@@ -318,6 +318,27 @@ bool MpegStream::open(const QString& path) {
     return true;
 }
 
+bool MpegStream::openLike(const MpegStream& other) {
+    close();
+    if (!other.isOpen())
+        return false;
+    d->handle = newHandle();
+    if (!d->handle) {
+        d->error = QStringLiteral("The MPEG decoder could not be set up");
+        return false;
+    }
+    const StreamFacts& f = other.d->facts;
+    mpg123_format_none(d->handle.get());
+    mpg123_format(d->handle.get(), f.sampleRate, f.channels, MPG123_ENC_SIGNED_16);
+    d->localPath = other.d->localPath;
+    d->index = other.d->index;
+    d->indexStep = other.d->indexStep;
+    d->facts = f;
+    d->startOffset = other.d->startOffset;
+    d->error.clear();
+    return true;
+}
+
 void MpegStream::close() {
     d->handle.reset();
     d->index.clear();

@@ -34,6 +34,10 @@ public:
     // Opens and scans the file. False when nothing decodable is found; the
     // facts are then all 0 and errorString() says why.
     bool open(const QString& path);
+    // Opens the file `other` has open, taking its facts and frame index
+    // instead of scanning again, so that another thread can decode other
+    // frames of it. Reads start after a seekFrame().
+    bool openLike(const MpegStream& other);
     void close();
     bool isOpen() const;
     const StreamFacts& facts() const;
