@@ -136,7 +136,7 @@ qint64 ChunkedDecode::Impl::nextChunked(const int16_t** samples, qint64 maxSampl
             return count;
         }
         if (slot.ready < slot.expected) {
-            error = slot.error.isEmpty() ? QStringLiteral("The source ended early") : slot.error;
+            error = slot.error;
             return 0;
         }
         // The consumer is done with this chunk: its slot takes a later one.

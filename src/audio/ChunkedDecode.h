@@ -20,7 +20,7 @@ class ChunkedDecode {
 public:
     // Frames per chunk: long enough that a seek's priming (16 to 31 frames)
     // costs little, short enough that the chunks in memory stay a few MB.
-    static constexpr qint32 DefaultChunkFrames = 1024;
+    static constexpr qint32 DefaultChunkFrames = 512;
     // Threads beyond this would only hold more chunks in memory.
     static constexpr int MaxThreads = 8;
 
@@ -40,7 +40,8 @@ public:
     // Points `samples` at the next at most maxSampleFrames sample frames,
     // waiting for them to be decoded; they stay valid until the next call.
     // Returns how many; 0 at the range's end, or where the source could no
-    // longer be read or decoded (errorString() then says why).
+    // longer be read or decoded (errorString() then says why, when libmpg123
+    // said).
     qint64 next(const int16_t** samples, qint64 maxSampleFrames);
     QString errorString() const;
 

@@ -429,11 +429,15 @@ void ConverterTest::unreadableSource() {
 void ConverterTest::sourceChangedBeforeStart_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<qint32>("start");
-    QTest::newRow("removed") << "removed" << 0;
-    QTest::newRow("removed, range from the middle") << "removed" << 100;
-    QTest::newRow("replaced by zeros") << "zeros" << 0;
-    QTest::newRow("cut to half") << "cut" << 0;
-    QTest::newRow("cut before the range") << "cut" << 150;
+    QTest::addColumn<int>("threads"); // decoding in chunks of 32 frames
+    QTest::newRow("removed") << "removed" << 0 << 1;
+    QTest::newRow("removed, range from the middle") << "removed" << 100 << 1;
+    QTest::newRow("replaced by zeros") << "zeros" << 0 << 1;
+    QTest::newRow("cut to half") << "cut" << 0 << 1;
+    QTest::newRow("cut before the range") << "cut" << 150 << 1;
+    QTest::newRow("removed, 3 threads") << "removed" << 100 << 3;
+    QTest::newRow("replaced by zeros, 3 threads") << "zeros" << 0 << 3;
+    QTest::newRow("cut to half, 3 threads") << "cut" << 0 << 3;
 }
 
 // The source changes between open() and start(): the range cannot be written
@@ -441,11 +445,13 @@ void ConverterTest::sourceChangedBeforeStart_data() {
 void ConverterTest::sourceChangedBeforeStart() {
     QFETCH(QString, change);
     QFETCH(qint32, start);
+    QFETCH(int, threads);
     const QString source = m_dir.filePath(QString("changing %1.mp3").arg(QTest::currentDataTag()));
     const QString target = source + ".wav";
     QFile::remove(source);
     QVERIFY(QFile::copy(m_cbr, source));
     Converter converter;
+    converter.setDecodeOptions(threads, 32);
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
     QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
