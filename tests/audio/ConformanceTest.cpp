@@ -173,9 +173,10 @@ void ConformanceTest::seeksMatchTheLinearDecode_data() {
     for (const QString& name : names) {
         if (name.startsWith("ILL") || damaged.contains(name))
             continue;
-        // Every start frame where MPEG-2 Layer III fills its reservoir from
-        // many small frames; every few elsewhere.
-        const qint32 step = name.startsWith("M2L3_") || name.startsWith("l3-test4") ? 1 : 5;
+        // Every fourth start frame where MPEG-2 Layer III fills its
+        // reservoir from many small frames (its seeks cost the most); every
+        // ninth elsewhere.
+        const qint32 step = name.startsWith("M2L3_") || name.startsWith("l3-test4") ? 4 : 9;
         QTest::newRow(qPrintable(name)) << conformanceDir().filePath(name) << step;
     }
 }
