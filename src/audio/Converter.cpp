@@ -1,5 +1,6 @@
 #include "Converter.h"
 
+#include "ChunkedDecode.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <vector>
 
 namespace belvor {
 
@@ -27,6 +27,7 @@ struct Converter::Impl {
     WavWriter writer;
     QString wavPath;
     QString error;
+    ChunkedDecode::Options decodeOptions;
     std::thread worker;
     std::atomic<bool> stopRequested = false;
     std::atomic<bool> running = false;
@@ -49,9 +50,7 @@ void Converter::Impl::post(int runId, std::function<void()> notice) {
 }
 
 void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
-    const int channels = stream.facts().channels;
-    std::vector<int16_t> block(size_t(BlockBytes / 2 / channels * channels));
-    const qint64 blockFrames = qint64(block.size()) / channels;
+    const qint64 blockFrames = BlockBytes / 2 / stream.facts().channels;
     const qint64 endSample = stream.frameStartSample(endFrame);
     qint64 position = stream.frameStartSample(startFrame);
     const auto fail = [this, runId](const QString& reason) {
@@ -61,18 +60,15 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
             emit q->failed(wavPath, reason);
         });
     };
-    if (!stream.seekFrame(startFrame)) {
-        writer.close();
-        fail(stream.errorString());
-        return;
-    }
+    ChunkedDecode decode(stream, startFrame, endFrame, decodeOptions);
     auto lastPost = std::chrono::steady_clock::now();
     qint32 lastPosted = -1;
     while (position < endSample && !stopRequested.load(std::memory_order_relaxed)) {
-        const qint64 got = stream.read(block.data(), std::min(blockFrames, endSample - position));
+        const int16_t* samples = nullptr;
+        const qint64 got = decode.next(&samples, std::min(blockFrames, endSample - position));
         if (got == 0)
             break;
-        if (!writer.write(block.data(), got)) {
+        if (!writer.write(samples, got)) {
             fail(writer.errorString());
             return;
         }
@@ -93,7 +89,7 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
     // The scan found every frame of the range, so running out of data before
     // its end means the source changed or could no longer be read.
     if (position < endSample) {
-        const QString why = stream.errorString();
+        const QString why = decode.errorString();
         fail(why.isEmpty() ? QStringLiteral("The source ended early, at frame %1")
                                  .arg(stream.frameAtSample(position))
                            : why);
@@ -156,6 +152,10 @@ void Converter::start(qint32 startFrame, qint32 endFrame) {
     const int runId = ++d->run;
     d->worker =
         std::thread([this, runId, startFrame, endFrame] { d->work(runId, startFrame, endFrame); });
+}
+
+void Converter::setDecodeOptions(int threads, qint32 chunkFrames) {
+    d->decodeOptions = {threads, chunkFrames};
 }
 
 void Converter::stop() {

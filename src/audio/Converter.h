@@ -10,7 +10,8 @@
 namespace belvor {
 
 // Converts a range of MPEG frames to a 16-bit PCM WAV file as fast as the
-// machine allows, on a worker thread of its own. The file holds exactly the
+// machine allows: a worker thread of its own writes what ChunkedDecode
+// decodes on every core. The file holds exactly the
 // samples that frames start..end-1 give in a decode of the whole stream.
 // All calls come from the thread the object lives in; its signals arrive there.
 class Converter : public QObject {
@@ -25,6 +26,11 @@ public:
     // target cannot be created; failed() is only for the work after start().
     bool open(const QString& mp3Path, const QString& wavPath);
     const StreamFacts& facts() const;
+
+    // Decoding threads (0: one per processor core, the default) and frames
+    // per chunk that each takes at a time; the file's bytes are the same for
+    // any choice. Set before start().
+    void setDecodeOptions(int threads, qint32 chunkFrames);
 
     // Begins writing frames [startFrame, endFrame), clamped to the stream,
     // and returns at once. One start per open().

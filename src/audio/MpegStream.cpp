@@ -73,9 +73,19 @@ constexpr qint64 DecoderDelay = 529;
 // there, and drops what comes before its target: at least this many frames
 // for Layer III's bit reservoir (libmpg123 primes the rest itself), and the
 // two that libmpg123 primes for Layers I and II.
+//
+// 16 frames also cover Layer III's bit reservoir: main_data_begin reaches back
+// at most 511 bytes (MPEG-1) or 255 (MPEG-2 and 2.5), and the smallest frames
+// carry 60 (MPEG-1, 32 kbit/s at 48 kHz) or 27 bytes (8 kbit/s at 12 kHz) of
+// main data, so a decode started 16 frames early has every byte of the
+// target's reservoir after at most 10 frames, one more for the IMDCT overlap
+// and less than one for the synthesis buffer.
 constexpr qint32 SeekRotation = 16;
 constexpr qint32 LayerThreePriming = 16;
 constexpr qint32 LayerOneTwoPriming = 2;
+// How many rotations back a seek looks for a clean first frame (see
+// Impl::startsClean) before it decodes from the start of the stream.
+constexpr int CleanStartSearch = 512;
 
 Handle newHandle() {
     [[maybe_unused]] static const int initialized = mpg123_init();
@@ -111,6 +121,8 @@ struct MpegStream::Impl {
     QString error;
 
     bool openHandle();
+    bool startsClean(qint32 frame);
+    qint32 cleanStart(qint32 frame);
     void keepIndex();
     qint32 averageBitRate(qint64 fileSize) const;
 };
@@ -132,6 +144,62 @@ bool MpegStream::Impl::openHandle() {
     if (!index.empty())
         mpg123_set_index(handle.get(), index.data(), indexStep, index.size());
     return true;
+}
+
+// Whether a decode that starts afresh at `frame` runs the synthesis filter for
+// every frame, as a decode from the start does. A fresh MPEG-2/2.5 Layer III
+// decode has no bit reservoir; libmpg123 turns each frame that reaches back
+// further than what it has into a silent frame by rewriting its side
+// information, but in these versions it leaves the second byte as it was, so
+// the silent frame may decode garbage and fail before the filter runs, which
+// shifts the filter's rotation for good. The start is clean when every such
+// frame keeps no stray bits there. Probes with the open handle, which the
+// caller reopens before decoding.
+bool MpegStream::Impl::startsClean(qint32 frame) {
+    mpg123_handle* h = handle.get();
+    if (mpg123_seek_frame(h, frame, SEEK_SET) < 0)
+        return false;
+    long reservoir = 0;
+    for (int i = 0; i < 2 * SeekRotation; ++i) {
+        unsigned long header = 0;
+        unsigned char* body = nullptr;
+        size_t bytes = 0;
+        if (mpg123_framebyframe_next(h) < 0 ||
+            mpg123_framedata(h, &header, &body, &bytes) != MPG123_OK || !body)
+            return false;
+        const bool crc = !(header & 0x10000);
+        const bool mono = ((header >> 6) & 3) == 3;
+        const size_t sideBytes = mono ? 9 : 17;
+        const size_t sideStart = crc ? 2 : 0;
+        if (bytes < sideStart + sideBytes)
+            return false;
+        const unsigned char* side = body + sideStart;
+        // Past the private bits: the first granule's part2_3_length.
+        const unsigned char stray = side[1] & (mono ? 0x7f : 0x3f);
+        if (side[0] <= reservoir)
+            return true; // from here on every frame finds its whole reservoir
+        if (stray != 0)
+            return false;
+        reservoir = std::min<long>(reservoir + long(bytes - sideStart - sideBytes), 255);
+    }
+    return false;
+}
+
+// The latest fresh start at or before `frame`, on the rotation, that decodes
+// cleanly (frame 0 always does). An MPEG-2/2.5 Layer III frame turns the
+// filter 18 times, so its rotation comes round every 8 frames.
+qint32 MpegStream::Impl::cleanStart(qint32 frame) {
+    const bool lowSampleRate = facts.sampleRate < 32000;
+    if (facts.layer != 3 || !lowSampleRate || frame == 0)
+        return frame;
+    if (!openHandle())
+        return frame;
+    constexpr qint32 step = SeekRotation / 2;
+    for (int i = 0; i < CleanStartSearch && frame > 0; ++i, frame -= step) {
+        if (startsClean(frame))
+            return frame;
+    }
+    return 0;
 }
 
 // The scan's frame index, handed back to libmpg123 on every reopen so that
@@ -250,6 +318,27 @@ bool MpegStream::open(const QString& path) {
     return true;
 }
 
+bool MpegStream::openLike(const MpegStream& other) {
+    close();
+    if (!other.isOpen())
+        return false;
+    d->handle = newHandle();
+    if (!d->handle) {
+        d->error = QStringLiteral("The MPEG decoder could not be set up");
+        return false;
+    }
+    const StreamFacts& f = other.d->facts;
+    mpg123_format_none(d->handle.get());
+    mpg123_format(d->handle.get(), f.sampleRate, f.channels, MPG123_ENC_SIGNED_16);
+    d->localPath = other.d->localPath;
+    d->index = other.d->index;
+    d->indexStep = other.d->indexStep;
+    d->facts = f;
+    d->startOffset = other.d->startOffset;
+    d->error.clear();
+    return true;
+}
+
 void MpegStream::close() {
     d->handle.reset();
     d->index.clear();
@@ -283,7 +372,7 @@ bool MpegStream::seekFrame(qint32 frame) {
     const qint32 target = d->position == 0 ? 0 : frame;
     const bool layerThree = d->facts.layer == 3;
     const qint32 priming = layerThree ? LayerThreePriming : LayerOneTwoPriming;
-    const qint32 fresh = std::max(0, target - priming) / SeekRotation * SeekRotation;
+    const qint32 fresh = d->cleanStart(std::max(0, target - priming) / SeekRotation * SeekRotation);
     // libmpg123 primes Layer III from any distance; Layers I and II it primes
     // from two frames only, so their seek lands early and we read up to target.
     const qint32 landing = layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);

@@ -34,14 +34,20 @@ public:
     // Opens and scans the file. False when nothing decodable is found; the
     // facts are then all 0 and errorString() says why.
     bool open(const QString& path);
+    // Opens the file `other` has open, taking its facts and frame index
+    // instead of scanning again, so that another thread can decode other
+    // frames of it. Reads start after a seekFrame().
+    bool openLike(const MpegStream& other);
     void close();
     bool isOpen() const;
     const StreamFacts& facts() const;
 
     // The next read() starts with the first sample of `frame` (clamped to
     // 0..frameCount), with the bit reservoir primed, so the samples equal
-    // those of a linear decode exactly. It reopens the file and decodes up to
-    // 31 frames before the target: a few milliseconds.
+    // those of a linear decode exactly. It reopens the file and decodes from
+    // 16 to 31 frames before the target: a few milliseconds. MPEG-2/2.5
+    // Layer III may need to start further back, where the decode starts
+    // cleanly: tens of milliseconds at worst.
     bool seekFrame(qint32 frame);
 
     // Decodes up to maxSampleFrames sample frames (one sample per channel)

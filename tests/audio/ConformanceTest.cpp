@@ -61,6 +61,8 @@ private slots:
     void isoStreams_data();
     void isoStreams();
     void channelModeChanges();
+    void seeksMatchTheLinearDecode_data();
+    void seeksMatchTheLinearDecode();
     void robustness_data();
     void robustness();
 };
@@ -153,6 +155,55 @@ void ConformanceTest::channelModeChanges() {
             ++framesApart;
     }
     QVERIFY2(framesApart <= 2, qPrintable(QString("%1 frames differ").arg(framesApart)));
+}
+
+void ConformanceTest::seeksMatchTheLinearDecode_data() {
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<qint32>("step");
+    // Streams with frames that libmpg123 cannot decode (damaged side
+    // information, a bit deficit, Layer II allocations running out of bits,
+    // a change of sample rate) drop those frames' synthesis in a linear
+    // decode too, so no decode started later can know the filter's state;
+    // one more ends its linear decode where it turns to free format.
+    const QStringList damaged = {
+        "l2-nonstandard-fl1_fl2_ff.bit",          "l2-nonstandard-free_format.bit",
+        "l2-nonstandard-test32-size.bit",         "l3-nonstandard-compl-sideinfo-blocktype.bit",
+        "l3-nonstandard-compl-sideinfo-size.bit", "l3-nonstandard-he_44_48khz.bit"};
+    const QStringList names = conformanceDir().entryList({"*.bit"}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (name.startsWith("ILL") || damaged.contains(name))
+            continue;
+        // Every fourth start frame where MPEG-2 Layer III fills its
+        // reservoir from many small frames (its seeks cost the most); every
+        // ninth elsewhere.
+        const qint32 step = name.startsWith("M2L3_") || name.startsWith("l3-test4") ? 4 : 9;
+        QTest::newRow(qPrintable(name)) << conformanceDir().filePath(name) << step;
+    }
+}
+
+// A decode that starts at any frame gives the very samples of the decode
+// from the start, up to the stream's end.
+void ConformanceTest::seeksMatchTheLinearDecode() {
+    QFETCH(QString, stream);
+    QFETCH(qint32, step);
+    MpegStream decoder;
+    if (!decoder.open(stream))
+        QSKIP("no audio in this stream");
+    const belvor::StreamFacts facts = decoder.facts();
+    const int channels = facts.channels;
+    const std::vector<int16_t> linear = decodeAll(decoder);
+    QCOMPARE(qint64(linear.size()), facts.totalSamples * channels);
+    const qint64 length = 3 * facts.samplesPerFrame;
+    std::vector<int16_t> block(size_t(length * channels));
+    for (qint32 frame = 0; frame < facts.frameCount; frame += step) {
+        QVERIFY2(decoder.seekFrame(frame), qPrintable(decoder.errorString()));
+        const qint64 start = decoder.frameStartSample(frame);
+        const qint64 got = decoder.read(block.data(), length);
+        QCOMPARE(got, std::min(length, facts.totalSamples - start));
+        QVERIFY2(std::equal(block.begin(), block.begin() + got * channels,
+                            linear.begin() + start * channels),
+                 qPrintable(QString("from frame %1").arg(frame)));
+    }
 }
 
 void ConformanceTest::robustness_data() {

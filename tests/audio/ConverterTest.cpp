@@ -1,4 +1,5 @@
 #include "Converter.h"
+#include "ChunkedDecode.h"
 #include "MpegStream.h"
 #include "TestMedia.h"
 
@@ -38,6 +39,10 @@ std::vector<int16_t> decodeSpan(const QString& path, qint64 first, qint64 count)
                                 all.end());
 }
 
+QString conformanceStream(const QString& name) {
+    return QDir(qEnvironmentVariable("BELVOR_CONFORMANCE_DIR")).filePath(name);
+}
+
 bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
@@ -53,6 +58,8 @@ private slots:
     void wholeFileMatchesOtherDecoders();
     void rangeMatchesWholeDecode_data();
     void rangeMatchesWholeDecode();
+    void threadsWriteTheSameFile_data();
+    void threadsWriteTheSameFile();
     void stopCutsOff();
     void killedProcessLeavesValidFile();
     void unwritableTarget();
@@ -65,6 +72,10 @@ private slots:
 private:
     // Waits for the conversion's end; false when it neither finished nor failed.
     static bool waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed);
+    // Converts [start, end) with the decoding options; the file's bytes, or
+    // nothing when the conversion did not finish.
+    QByteArray convert(const QString& source, qint32 start, qint32 end, int threads,
+                       qint32 chunkFrames);
 
     QTemporaryDir m_dir;
     QString m_cbr;
@@ -165,6 +176,8 @@ void ConverterTest::rangeMatchesWholeDecode_data() {
     QTest::newRow("empty range") << m_cbr << 50 << 50;
     QTest::newRow("end before start") << m_cbr << 90 << 10;
     QTest::newRow("past the end") << m_vbr << 100 << 100000;
+    // MPEG-2 Layer III whose seeks must look back for a clean start.
+    QTest::newRow("iso mpeg2 middle") << conformanceStream("l3-test46.bit") << 64 << 142;
 }
 
 // A range holds exactly the samples of its frames in a decode of the whole
@@ -197,6 +210,75 @@ void ConverterTest::rangeMatchesWholeDecode() {
     QVERIFY(wav.samples == expected);
     for (const QList<QVariant>& report : progress)
         QVERIFY(report.at(0).toInt() >= start && report.at(0).toInt() <= std::max(start, last - 1));
+}
+
+QByteArray ConverterTest::convert(const QString& source, qint32 start, qint32 end, int threads,
+                                  qint32 chunkFrames) {
+    static int count = 0;
+    const QString target = m_dir.filePath(QString("threads %1.wav").arg(++count));
+    Converter converter;
+    converter.setDecodeOptions(threads, chunkFrames);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    if (!converter.open(source, target))
+        return {};
+    converter.start(start, end < 0 ? converter.facts().frameCount : end);
+    if (!waitForEnd(converter, finished, failed) || finished.size() != 1)
+        return {};
+    QFile file(target);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ConverterTest::threadsWriteTheSameFile_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<qint32>("start");
+    QTest::addColumn<qint32>("end"); // -1: the stream's end
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qint32>("chunkFrames");
+
+    const auto make = [this](const QString& name, const QStringList& args, int rate, int channels) {
+        const QString path = m_dir.filePath(name);
+        return QFile::exists(path) || testmedia::makeMp3(path, 6.0, args, rate, channels)
+                   ? path
+                   : QString();
+    };
+    const QString noXing = make("vbr no xing.mp3", {"-t", "-V", "4"}, 44100, 2);
+    const QString mpeg2 = make("mpeg2.mp3", {"-b", "32"}, 22050, 2);
+    const QString mpeg25 = make("mpeg25 mono.mp3", {"-b", "16", "-m", "m"}, 11025, 1);
+    QVERIFY(!noXing.isEmpty() && !mpeg2.isEmpty() && !mpeg25.isEmpty());
+
+    QTest::newRow("cbr whole") << m_cbr << 0 << -1 << 4 << 37;
+    QTest::newRow("cbr inside chunks") << m_cbr << 45 << 190 << 3 << 32;
+    QTest::newRow("vbr xing whole") << m_vbr << 0 << -1 << 2 << 50;
+    QTest::newRow("vbr xing one chunk's tail") << m_vbr << 70 << 99 << 2 << 50;
+    QTest::newRow("vbr no xing inside chunks") << noXing << 13 << 171 << 2 << 40;
+    QTest::newRow("layer2 mono") << m_mp2 << 0 << -1 << 3 << 29;
+    QTest::newRow("layer2 inside chunks") << m_mp2 << 31 << 150 << 4 << 16;
+    QTest::newRow("mpeg2 stereo") << mpeg2 << 0 << -1 << 3 << 24;
+    QTest::newRow("mpeg2 inside chunks") << mpeg2 << 9 << 177 << 2 << 33;
+    QTest::newRow("mpeg2.5 mono") << mpeg25 << 0 << -1 << 4 << 20;
+    QTest::newRow("iso mpeg2") << conformanceStream("l3-test46.bit") << 0 << -1 << 3 << 20;
+    QTest::newRow("iso mpeg2 inside chunks")
+        << conformanceStream("M2L3_bitrate_22_all.bit") << 37 << 420 << 2 << 16;
+    QTest::newRow("shorter than a chunk")
+        << m_cbr << 0 << -1 << 4 << belvor::ChunkedDecode::DefaultChunkFrames;
+    QTest::newRow("long cbr") << m_long << 1000 << 9000 << 2
+                              << belvor::ChunkedDecode::DefaultChunkFrames;
+}
+
+// Decoding on several threads, chunk by chunk, writes the very bytes of a
+// decode on one thread.
+void ConverterTest::threadsWriteTheSameFile() {
+    QFETCH(QString, source);
+    QFETCH(qint32, start);
+    QFETCH(qint32, end);
+    QFETCH(int, threads);
+    QFETCH(qint32, chunkFrames);
+    const QByteArray one = convert(source, start, end, 1, chunkFrames);
+    QVERIFY(one.size() > 44);
+    const QByteArray several = convert(source, start, end, threads, chunkFrames);
+    QCOMPARE(several.size(), one.size());
+    QVERIFY(several == one);
 }
 
 // stop() in the middle: when it returns the file is closed and valid, holds
@@ -347,11 +429,15 @@ void ConverterTest::unreadableSource() {
 void ConverterTest::sourceChangedBeforeStart_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<qint32>("start");
-    QTest::newRow("removed") << "removed" << 0;
-    QTest::newRow("removed, range from the middle") << "removed" << 100;
-    QTest::newRow("replaced by zeros") << "zeros" << 0;
-    QTest::newRow("cut to half") << "cut" << 0;
-    QTest::newRow("cut before the range") << "cut" << 150;
+    QTest::addColumn<int>("threads"); // decoding in chunks of 32 frames
+    QTest::newRow("removed") << "removed" << 0 << 1;
+    QTest::newRow("removed, range from the middle") << "removed" << 100 << 1;
+    QTest::newRow("replaced by zeros") << "zeros" << 0 << 1;
+    QTest::newRow("cut to half") << "cut" << 0 << 1;
+    QTest::newRow("cut before the range") << "cut" << 150 << 1;
+    QTest::newRow("removed, 3 threads") << "removed" << 100 << 3;
+    QTest::newRow("replaced by zeros, 3 threads") << "zeros" << 0 << 3;
+    QTest::newRow("cut to half, 3 threads") << "cut" << 0 << 3;
 }
 
 // The source changes between open() and start(): the range cannot be written
@@ -359,11 +445,13 @@ void ConverterTest::sourceChangedBeforeStart_data() {
 void ConverterTest::sourceChangedBeforeStart() {
     QFETCH(QString, change);
     QFETCH(qint32, start);
+    QFETCH(int, threads);
     const QString source = m_dir.filePath(QString("changing %1.mp3").arg(QTest::currentDataTag()));
     const QString target = source + ".wav";
     QFile::remove(source);
     QVERIFY(QFile::copy(m_cbr, source));
     Converter converter;
+    converter.setDecodeOptions(threads, 32);
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
     QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
