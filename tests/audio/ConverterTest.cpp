@@ -56,6 +56,8 @@ private slots:
     void stopCutsOff();
     void killedProcessLeavesValidFile();
     void unwritableTarget();
+    void targetLostBeforeTheEnd_data();
+    void targetLostBeforeTheEnd();
     void writeRefusedMidway_data();
     void writeRefusedMidway();
     void unreadableSource();
@@ -264,6 +266,35 @@ void ConverterTest::unwritableTarget() {
     QVERIFY(!converter.isRunning());
     QTest::qWait(20);
     QVERIFY(failed.isEmpty());
+}
+
+// A target removed, alone or with its folder, after the conversion began:
+// failed() names it and says why, where finished() would claim a file that
+// is nowhere.
+void ConverterTest::targetLostBeforeTheEnd_data() {
+    QTest::addColumn<bool>("folderToo");
+    QTest::newRow("file removed") << false;
+    QTest::newRow("folder removed") << true;
+}
+
+void ConverterTest::targetLostBeforeTheEnd() {
+    QFETCH(bool, folderToo);
+    QTemporaryDir folder(m_dir.filePath("gone-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath("out.wav");
+    Converter converter;
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY2(converter.open(m_cbr, target), qPrintable(converter.errorString()));
+    QVERIFY(folderToo ? folder.remove() : QFile::remove(target));
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), target);
+    const QString reason = failed.at(0).at(1).toString();
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(reason));
+    QCOMPARE(converter.errorString(), reason);
 }
 
 void ConverterTest::writeRefusedMidway_data() {
