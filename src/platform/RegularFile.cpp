@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,13 +66,17 @@ RegularFileRead readRegularFile(const QString& path) {
     const auto failed = [](int error) {
         return RegularFileRead{Status::Failed, {}, reason(error)};
     };
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened, since opening some devices does
+    // something; checked again once open, in case it was swapped meanwhile.
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {};
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0)
         return errno == ENOENT || errno == ENOTDIR || errno == ENXIO ? RegularFileRead{}
                                                                      : failed(errno);
-    struct stat st {};
     if (::fstat(file.fd, &st) != 0)
         return failed(errno);
     if (!S_ISREG(st.st_mode))
