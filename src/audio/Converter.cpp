@@ -83,7 +83,7 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
             post(runId, [this, done] { emit q->progress(done); });
         }
     }
-    writer.close();
+    const bool kept = writer.finish();
     if (stopRequested.load())
         return;
     // The scan found every frame of the range, so running out of data before
@@ -93,6 +93,10 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
         fail(why.isEmpty() ? QStringLiteral("The source ended early, at frame %1")
                                  .arg(stream.frameAtSample(position))
                            : why);
+        return;
+    }
+    if (!kept) {
+        fail(writer.errorString());
         return;
     }
     post(runId, [this, startFrame, endFrame] {

@@ -115,6 +115,7 @@ struct MpegStream::Impl {
     off_t indexStep = 0;
     StreamFacts facts;
     qint64 startOffset = 0; // output samples trimmed before frame 0's start
+    qint64 headTrim = 0;    // of those, how many read() drops itself
     qint64 position = 0;
     bool ended = true;
     bool fileUnreadable = false; // the last openHandle() could not open the file
@@ -123,6 +124,8 @@ struct MpegStream::Impl {
     bool openHandle();
     bool startsClean(qint32 frame);
     qint32 cleanStart(qint32 frame);
+    size_t decode(unsigned char* out, size_t bytes);
+    bool dropHead();
     void keepIndex();
     qint32 averageBitRate(qint64 fileSize) const;
 };
@@ -299,7 +302,19 @@ bool MpegStream::open(const QString& path) {
     f.bitRate = std::abs(average - nominal) <= nominal / 50 ? nominal : average;
 
     qint64 end = qint64(frames) * spf;
-    const bool gapless = frame.layer == 3 && encoderDelay >= 0;
+    bool gapless = frame.layer == 3 && encoderDelay >= 0;
+    if (gapless && frames > taggedFrames) {
+        // The scan is the truth: a tag counting fewer frames than the file
+        // holds (files joined after encoding) describes only the first part,
+        // and libmpg123 would end the output where that part ends. Decoded
+        // without its trimming, the stream still drops the first part's delay
+        // here (read()) and then gives every frame whole.
+        gapless = false;
+        d->startOffset = d->headTrim = encoderDelay + DecoderDelay;
+        if (mpg123_param2(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK ||
+            !d->openHandle())
+            return noAudio();
+    }
     if (gapless) {
         d->startOffset = encoderDelay + DecoderDelay;
         if (taggedFrames > 0 && encoderPadding >= 0)
@@ -335,6 +350,15 @@ bool MpegStream::openLike(const MpegStream& other) {
     d->indexStep = other.d->indexStep;
     d->facts = f;
     d->startOffset = other.d->startOffset;
+    // A stream decoded without libmpg123's trimming (see open()) is read the
+    // same way on every handle.
+    d->headTrim = other.d->headTrim;
+    if (d->headTrim > 0 &&
+        mpg123_param2(d->handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK) {
+        close();
+        d->error = QStringLiteral("The MPEG decoder could not be set up");
+        return false;
+    }
     d->error.clear();
     return true;
 }
@@ -345,6 +369,7 @@ void MpegStream::close() {
     d->indexStep = 0;
     d->facts = {};
     d->startOffset = 0;
+    d->headTrim = 0;
     d->position = 0;
     d->ended = true;
 }
@@ -402,26 +427,45 @@ bool MpegStream::seekFrame(qint32 frame) {
     return true;
 }
 
-qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames) {
-    if (!d->handle || d->ended || maxSampleFrames <= 0)
-        return 0;
-    const size_t frameBytes = size_t(d->facts.channels) * sizeof(int16_t);
-    auto* bytes = reinterpret_cast<unsigned char*>(out);
-    const size_t wanted = size_t(maxSampleFrames) * frameBytes;
+// Fills `out` with up to `bytes` of output; less only at the end of the
+// stream or when nothing more can be decoded.
+size_t MpegStream::Impl::decode(unsigned char* out, size_t bytes) {
     size_t filled = 0;
-    while (filled < wanted) {
+    while (filled < bytes) {
         size_t done = 0;
-        const int result = mpg123_read(d->handle.get(), bytes + filled, wanted - filled, &done);
+        const int result = mpg123_read(handle.get(), out + filled, bytes - filled, &done);
         filled += done;
         if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
             continue;
         // MPG123_DONE at the end; an error (junk or a zero-filled tail that
         // no resync gets past) also ends the stream, keeping what came before.
         if (result != MPG123_DONE)
-            d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
-        d->ended = true;
+            error = QString::fromUtf8(mpg123_strerror(handle.get()));
+        ended = true;
         break;
     }
+    return filled;
+}
+
+// Drops what the stream gives before the end of the trimmed start, when
+// libmpg123 does not trim it itself. False when the stream ended meanwhile.
+bool MpegStream::Impl::dropHead() {
+    const off_t at = mpg123_tell(handle.get());
+    if (at < 0 || at >= headTrim)
+        return true;
+    std::vector<unsigned char> scratch(size_t(headTrim - at) * size_t(facts.channels) *
+                                       sizeof(int16_t));
+    return decode(scratch.data(), scratch.size()) == scratch.size();
+}
+
+qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames) {
+    if (!d->handle || d->ended || maxSampleFrames <= 0)
+        return 0;
+    if (d->headTrim > 0 && !d->dropHead())
+        return 0;
+    const size_t frameBytes = size_t(d->facts.channels) * sizeof(int16_t);
+    const size_t filled =
+        d->decode(reinterpret_cast<unsigned char*>(out), size_t(maxSampleFrames) * frameBytes);
     const qint64 got = qint64(filled / frameBytes);
     d->position += got;
     return got;

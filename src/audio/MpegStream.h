@@ -23,7 +23,10 @@ struct StreamFacts {
 // 16-bit samples at the stream's own rate and channel count. The output is the
 // gapless timeline: the encoder's delay and padding are trimmed where the
 // stream says so (LAME/Info tag), and frame n begins at output sample
-// frameStartSample(n). Not thread-safe; one thread uses one object.
+// frameStartSample(n). The scan is the truth: every frame it finds is
+// decoded, whatever frame count a tag states; a tag counting fewer (files
+// joined after encoding) only gives the delay at the start. Not thread-safe;
+// one thread uses one object.
 class MpegStream {
 public:
     MpegStream();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -159,6 +160,20 @@ bool WavWriter::write(const int16_t* samples, qint64 sampleFrames) {
         return fail(
             QStringLiteral("%1 has reached the largest size a WAV file can state").arg(m_path),
             EFBIG);
+    return true;
+}
+
+bool WavWriter::finish() {
+    if (m_fd < 0)
+        return false;
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(m_fd, &written) != 0)
+        return fail(QStringLiteral("Cannot write %1").arg(m_path), errno);
+    if (written.st_nlink == 0 || ::stat(QFile::encodeName(m_path).constData(), &named) != 0 ||
+        named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+        return fail(QStringLiteral("%1 was removed before the end").arg(m_path), ENOENT);
+    close();
     return true;
 }
 

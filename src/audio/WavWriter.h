@@ -29,6 +29,10 @@ public:
     // False with errorString() when the disk refuses; what was written
     // before stays in the file, its header matching.
     bool write(const int16_t* samples, qint64 sampleFrames);
+    // Closes the file once all is written, checking that it is still there:
+    // false with errorString() when it was removed meanwhile (itself, or its
+    // folder) or another file took its name, so the data went nowhere.
+    bool finish();
     void close();
     bool isOpen() const;
 

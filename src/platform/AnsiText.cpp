@@ -99,4 +99,15 @@ bool gbkHolds(const QString& text) {
     return !lossy;
 }
 
+bool needsUtf8(const QString& newText, const QByteArray& gbkBytes) {
+    return !gbkHolds(newText) || isUtf8Text(gbkBytes);
+}
+
+std::optional<QString> cleanGbkText(const QByteArray& bytes) {
+    QString text = decodeAnsiBytes(bytes, false);
+    if (encodeAnsiText(text, false) != bytes)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace belvor

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace belvor {
 
 // Text files shared with the old program (Bvr.ini, NetMp3.list) are in the
@@ -20,5 +22,13 @@ bool isUtf8Text(const QByteArray& bytes);
 QString decodeAnsiBytes(const QByteArray& bytes, bool utf8);
 // True when GBK holds every character of the text, so encoding loses nothing.
 bool gbkHolds(const QString& text);
+
+// A GBK file that takes new text moves to UTF-8 when GBK cannot hold the text
+// or when its bytes, new text included, would read back as UTF-8.
+bool needsUtf8(const QString& newText, const QByteArray& gbkBytes);
+// The text of GBK bytes when it encodes back to exactly these bytes, so that
+// moving them to UTF-8 loses nothing; none for bytes that are not clean GBK
+// (bytes GBK does not define would become U+FFFD).
+std::optional<QString> cleanGbkText(const QByteArray& bytes);
 
 } // namespace belvor

@@ -1,11 +1,10 @@
 #include "ProfileFile.h"
 
 #include "AnsiText.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "RegularFile.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace belvor::profile {
@@ -50,17 +49,16 @@ Document makeDocument(QByteArray bytes) {
     return doc;
 }
 
-// A missing file reads as an empty one; an unreadable one fails.
+// A missing file, or anything but a regular file, reads as an empty one; an
+// unreadable or oversized one fails.
 std::optional<Document> load(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.exists())
-        return makeDocument({});
-    if (!file.open(QIODevice::ReadOnly)) {
+    RegularFileRead read = readRegularFile(path);
+    if (read.status == RegularFileRead::Status::Failed) {
         if (error)
-            *error = file.errorString();
+            *error = read.error;
         return std::nullopt;
     }
-    return makeDocument(file.readAll());
+    return makeDocument(std::move(read.bytes));
 }
 
 // What a line says. Lines are parsed as text, not bytes: a GBK trail byte
@@ -217,20 +215,15 @@ bool writeString(const QString& path, const QString& section, const QString& key
     // GBK that cannot hold the new text, or whose bytes would read back as
     // UTF-8, would give another text on the next read. The file then moves
     // to UTF-8 with every line's text kept, which needs clean GBK bytes.
-    if (!doc->utf8 && (!gbkHolds(sectionName + keyName + value) || isUtf8Text(out))) {
-        const QString all = decodeAnsiBytes(doc->bytes, false);
-        if (encodeAnsiText(all, false) != doc->bytes)
+    if (!doc->utf8 && needsUtf8(sectionName + keyName + value, out)) {
+        const std::optional<QString> all = cleanGbkText(doc->bytes);
+        if (!all)
             return fail(QStringLiteral("The text cannot be stored in the file's encoding"));
-        doc = makeDocument(all.toUtf8());
+        doc = makeDocument(all->toUtf8());
         doc->utf8 = true;
         out = withEntry(*doc, sectionName, keyName, value);
     }
-
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        return fail(file.errorString());
-    return true;
+    return writeRegularFile(path, out, error);
 }
 
 } // namespace belvor::profile

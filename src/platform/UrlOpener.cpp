@@ -1,7 +1,6 @@
 #include "UrlOpener.h"
 
 #include <QRegularExpression>
-#include <QUrlQuery>
 
 namespace belvor {
 
@@ -28,9 +27,15 @@ QUrl openableAddress(const QString& address) {
             return {};
         // Some mail programs attach the files that an address names: an
         // address from the site list must not send a person's files away.
-        for (const auto& item : QUrlQuery(url).queryItems())
-            if (item.first.startsWith(u"attach", Qt::CaseInsensitive))
-                return {};
+        // Mail programs split fields on ?, & and ; and undo percent-encoding,
+        // so the request is looked for the same way.
+        static const QRegularExpression attach(QStringLiteral("[?&;]\\s*attach"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QByteArray decoded = text.toUtf8();
+        for (QByteArray previous; decoded != previous;)
+            decoded = QByteArray::fromPercentEncoding(previous = decoded);
+        if (attach.match(QString::fromUtf8(decoded)).hasMatch())
+            return {};
         return url;
     }
     // Without a scheme only a host name is taken, as in "www.example.com" or
@@ -45,12 +50,20 @@ QUrl openableAddress(const QString& address) {
     return url;
 }
 
-bool openAddress(const QString& address) {
+OpenOutcome openAddress(const QString& address) {
     const QUrl url = openableAddress(address);
     if (!url.isValid())
-        return false;
+        return OpenOutcome::Refused;
+    if (url.toEncoded().size() > MaxAddressBytes)
+        return OpenOutcome::TooLong;
     urlOpener().get().open(url);
-    return true;
+    return OpenOutcome::Opened;
+}
+
+QString tooLongAddressText(const QString& address) {
+    return QStringLiteral("地址太长（%1 字节），系统最多只能交出 %2 字节，未能打开。")
+        .arg(openableAddress(address).toEncoded().size())
+        .arg(MaxAddressBytes);
 }
 
 } // namespace belvor

@@ -16,13 +16,29 @@ public:
 
 ServiceSlot<UrlOpener>& urlOpener();
 
+// The longest address, in bytes as handed over (fully percent-encoded), that
+// the desktop takes: the opener passes it to xdg-open as one program argument,
+// and Linux refuses an argument longer than MAX_ARG_STRLEN (32 pages of
+// 4 KiB: 131 072 bytes with the terminating NUL) with E2BIG.
+constexpr qsizetype MaxAddressBytes = 131071;
+
 // The address as it may be opened: http, https, ftp and mailto only; an
-// address without a scheme (www.example.com) is taken as http://. Anything
-// else gives an empty (invalid) QUrl.
+// address without a scheme (www.example.com) is taken as http://. A mailto
+// address that asks to attach files is refused, whatever separates the
+// request (?, &, ;) and in any letter case. Anything else gives an empty
+// (invalid) QUrl.
 QUrl openableAddress(const QString& address);
 
-// Opens the address through urlOpener() when it is openable; false when it
-// was refused. Never goes through a shell.
-bool openAddress(const QString& address);
+enum class OpenOutcome {
+    Opened,
+    Refused, // not an address that may be opened
+    TooLong, // longer than MaxAddressBytes; the window says so
+};
+// Opens the address through urlOpener() when it is openable and not too
+// long. Never goes through a shell.
+OpenOutcome openAddress(const QString& address);
+
+// What a window tells when an address is too long to open.
+QString tooLongAddressText(const QString& address);
 
 } // namespace belvor

@@ -1,6 +1,7 @@
 #include "MailLink.h"
 
 #include "UrlOpener.h"
+#include "UserDialogs.h"
 
 #include <QMouseEvent>
 
@@ -41,8 +42,12 @@ void MailLink::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = m_pressed && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (click)
-        openAddress(QStringLiteral("mailto:") + m_address);
+    if (!click)
+        return;
+    const QString address = QStringLiteral("mailto:") + m_address;
+    if (openAddress(address) == OpenOutcome::TooLong)
+        userDialogs().get().message(window(), tooLongAddressText(address),
+                                    UserDialogs::Icon::Warning);
 }
 
 } // namespace belvor

@@ -8,7 +8,7 @@ namespace belvor {
 // address in Arial 8.25 pt, underlined, sized to its text. The pointer over
 // it makes it red and bold; the dialog turns it back (setHot(false)) when the
 // pointer moves over the dialog's own background. A click opens "mailto:"
-// and the address.
+// and the address; one too long for the desktop to take is refused, saying so.
 class MailLink : public QLabel {
     Q_OBJECT
 public:

@@ -1,10 +1,7 @@
 #include "SiteList.h"
 
 #include "AnsiText.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "RegularFile.h"
 
 #include <utility>
 
@@ -39,12 +36,10 @@ SiteList::SiteList(QString path) : m_path(std::move(path)) {
 void SiteList::GetList() {
     m_entries.clear();
     m_utf8 = false;
-    // Only a plain file: a pipe or a device in its place would block the
-    // window or never end.
-    QFile file(m_path);
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    const RegularFileRead read = readRegularFile(m_path);
+    if (read.status != RegularFileRead::Status::Read)
         return;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     m_utf8 = isUtf8Text(bytes);
     const std::vector<QByteArray> lines = splitLines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -56,21 +51,20 @@ void SiteList::GetList() {
     }
 }
 
-QByteArray SiteList::encoded() const {
-    // Text that GBK cannot hold (typed on a desktop that offers any
-    // character) turns the file to UTF-8 rather than into question marks.
-    bool utf8 = m_utf8;
-    for (const Entry& e : m_entries) {
-        for (const Value* v : {&e.name, &e.address}) {
-            if (!utf8 && v->read.isNull() && !gbkHolds(v->text))
-                utf8 = true;
-        }
-    }
-    const bool keepRead = utf8 == m_utf8;
+std::optional<QByteArray> SiteList::encoded(bool utf8) const {
+    const bool moving = utf8 && !m_utf8;
     QByteArray out;
     for (const Entry& e : m_entries) {
         for (const Value* v : {&e.name, &e.address}) {
-            out += keepRead && !v->read.isNull() ? v->read : encodeAnsiText(v->text, utf8);
+            if (v->read.isNull()) {
+                out += encodeAnsiText(v->text, utf8);
+            } else if (!moving) {
+                out += v->read;
+            } else if (const std::optional<QString> text = cleanGbkText(v->read)) {
+                out += text->toUtf8();
+            } else {
+                return std::nullopt;
+            }
             out += "\r\n";
         }
     }
@@ -78,15 +72,25 @@ QByteArray SiteList::encoded() const {
 }
 
 SiteList::SaveResult SiteList::SaveList() const {
-    // Written aside and renamed into place, so a failed write leaves the old
-    // list whole.
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    file.write(encoded());
-    if (!file.commit())
-        return {false, file.errorString()};
+    std::optional<QByteArray> out = encoded(m_utf8);
+    if (!m_utf8) {
+        QString typed;
+        for (const Entry& e : m_entries) {
+            for (const Value* v : {&e.name, &e.address})
+                typed += v->read.isNull() ? v->text : QString();
+        }
+        // Text typed on a desktop that offers any character turns the file to
+        // UTF-8 rather than into question marks.
+        if (needsUtf8(typed, *out)) {
+            out = encoded(true);
+            if (!out)
+                return {false, QStringLiteral("The new text needs UTF-8, and entries in the "
+                                              "file are not GBK that could move there unchanged")};
+        }
+    }
+    QString error;
+    if (!writeRegularFile(m_path, *out, &error))
+        return {false, error};
     return {true, QString()};
 }
 

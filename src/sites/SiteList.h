@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace belvor {
@@ -14,7 +15,8 @@ public:
     explicit SiteList(QString path);
 
     // Loads the whole file, replacing what the list held. A missing or
-    // unreadable file leaves the list empty and says nothing. An odd number
+    // unreadable file, anything but a regular file and a file beyond
+    // RegularFileMaxBytes leave the list empty and say nothing. An odd number
     // of lines ends with an entry whose address is empty.
     void GetList();
 
@@ -23,6 +25,10 @@ public:
         QString error; // the reason, when not ok
     };
     // Rewrites the file with every entry: name line, then address line.
+    // Entries not changed since loading keep their bytes. Text typed that GBK
+    // cannot hold moves a GBK file to UTF-8 when every kept entry is clean
+    // GBK; otherwise the save is refused rather than losing either. A
+    // symbolic link at the path is refused, never written through.
     SaveResult SaveList() const;
 
     const QString& path() const { return m_path; }
@@ -48,7 +54,9 @@ private:
         Value address;
     };
     static void change(Value& value, const QString& text);
-    QByteArray encoded() const;
+    // The file's bytes in the given encoding; none when a kept value cannot
+    // be moved to it without loss.
+    std::optional<QByteArray> encoded(bool utf8) const;
 
     QString m_path;
     bool m_utf8 = false; // the file was read as UTF-8

@@ -83,8 +83,9 @@ void SiteListEditor::showNotes() {
 }
 
 void SiteListEditor::openSelected() {
-    if (m_selected >= 0)
-        openAddress(m_sites.address(m_selected));
+    if (m_selected >= 0 && openAddress(m_sites.address(m_selected)) == OpenOutcome::TooLong)
+        userDialogs().get().message(m_dialogOwner, tooLongAddressText(m_sites.address(m_selected)),
+                                    UserDialogs::Icon::Warning);
 }
 
 std::optional<QString> SiteListEditor::listTip() const {

@@ -63,6 +63,8 @@ private slots:
     void stopCutsOff();
     void killedProcessLeavesValidFile();
     void unwritableTarget();
+    void targetLostBeforeTheEnd_data();
+    void targetLostBeforeTheEnd();
     void writeRefusedMidway_data();
     void writeRefusedMidway();
     void unreadableSource();
@@ -246,12 +248,25 @@ void ConverterTest::threadsWriteTheSameFile_data() {
     const QString mpeg2 = make("mpeg2.mp3", {"-b", "32"}, 22050, 2);
     const QString mpeg25 = make("mpeg25 mono.mp3", {"-b", "16", "-m", "m"}, 11025, 1);
     QVERIFY(!noXing.isEmpty() && !mpeg2.isEmpty() && !mpeg25.isEmpty());
+    // Two files joined after encoding: the first one's tag counts half the
+    // frames, and every handle must decode the second half as the first does.
+    const QString joined = m_dir.filePath("joined.mp3");
+    if (!QFile::exists(joined)) {
+        QFile in(m_vbr);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray once = in.readAll();
+        QFile out(joined);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(once + once), 2 * once.size());
+    }
 
     QTest::newRow("cbr whole") << m_cbr << 0 << -1 << 4 << 37;
     QTest::newRow("cbr inside chunks") << m_cbr << 45 << 190 << 3 << 32;
     QTest::newRow("vbr xing whole") << m_vbr << 0 << -1 << 2 << 50;
     QTest::newRow("vbr xing one chunk's tail") << m_vbr << 70 << 99 << 2 << 50;
     QTest::newRow("vbr no xing inside chunks") << noXing << 13 << 171 << 2 << 40;
+    QTest::newRow("joined whole") << joined << 0 << -1 << 3 << 40;
+    QTest::newRow("joined across the seam") << joined << 150 << 300 << 2 << 32;
     QTest::newRow("layer2 mono") << m_mp2 << 0 << -1 << 3 << 29;
     QTest::newRow("layer2 inside chunks") << m_mp2 << 31 << 150 << 4 << 16;
     QTest::newRow("mpeg2 stereo") << mpeg2 << 0 << -1 << 3 << 24;
@@ -346,6 +361,35 @@ void ConverterTest::unwritableTarget() {
     QVERIFY(!converter.isRunning());
     QTest::qWait(20);
     QVERIFY(failed.isEmpty());
+}
+
+// A target removed, alone or with its folder, after the conversion began:
+// failed() names it and says why, where finished() would claim a file that
+// is nowhere.
+void ConverterTest::targetLostBeforeTheEnd_data() {
+    QTest::addColumn<bool>("folderToo");
+    QTest::newRow("file removed") << false;
+    QTest::newRow("folder removed") << true;
+}
+
+void ConverterTest::targetLostBeforeTheEnd() {
+    QFETCH(bool, folderToo);
+    QTemporaryDir folder(m_dir.filePath("gone-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath("out.wav");
+    Converter converter;
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY2(converter.open(m_cbr, target), qPrintable(converter.errorString()));
+    QVERIFY(folderToo ? folder.remove() : QFile::remove(target));
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), target);
+    const QString reason = failed.at(0).at(1).toString();
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(reason));
+    QCOMPARE(converter.errorString(), reason);
 }
 
 void ConverterTest::writeRefusedMidway_data() {

@@ -4,13 +4,40 @@
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <vector>
 
 using belvor::MpegStream;
 
-namespace {} // namespace
+namespace {
+
+bool appendFile(const QString& path, const QString& part) {
+    QFile in(part);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QFile out(path);
+    return out.open(QIODevice::Append) && out.write(bytes) == bytes.size();
+}
+
+// Sets the frame count that a file's Xing/Info tag states.
+bool setTaggedFrames(const QString& path, quint32 frames) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.read(4096);
+    qsizetype tag = bytes.indexOf("Info");
+    if (tag < 0)
+        tag = bytes.indexOf("Xing");
+    if (tag < 0 || !(bytes.at(tag + 7) & 1)) // the frame-count field is there
+        return false;
+    qToBigEndian(frames, bytes.data() + tag + 8);
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 class MpegStreamTest : public QObject {
     Q_OBJECT
@@ -21,6 +48,8 @@ private slots:
     void factsAndDecode();
     void seekMatchesLinearDecode_data();
     void seekMatchesLinearDecode();
+    void scanOutcountsTag_data();
+    void scanOutcountsTag();
     void damagedInput_data();
     void damagedInput();
     void unreadableInput_data();
@@ -45,6 +74,8 @@ QString MpegStreamTest::make(const QString& name, const QString& encoder, const 
     bool ok = testmedia::makeSignalWav(wav, 2.5, rate, channels);
     if (encoder == "lame")
         ok = ok && testmedia::lame(wav, out, args);
+    else if (encoder == "lame joined") // `cat a.mp3 a.mp3 > joined.mp3`
+        ok = ok && testmedia::lame(wav, out, args) && appendFile(out, out);
     else if (encoder == "twolame")
         ok = ok && testmedia::twolame(wav, out, args);
     else
@@ -168,6 +199,9 @@ void MpegStreamTest::seekMatchesLinearDecode_data() {
                             << "twolame" << QStringList{"-b", "128"} << 32000 << 2;
     QTest::newRow("layer2 mono") << "seek-mono.mp2"
                                  << "twolame" << QStringList{"-b", "48", "-m", "m"} << 22050 << 1;
+    QTest::newRow("joined, first tag only")
+        << "seek-joined.mp3"
+        << "lame joined" << QStringList{"-b", "32"} << 44100 << 2;
 }
 
 void MpegStreamTest::seekMatchesLinearDecode() {
@@ -201,6 +235,54 @@ void MpegStreamTest::seekMatchesLinearDecode() {
     }
     QVERIFY(stream.seekFrame(f.frameCount));
     QCOMPARE(stream.read(block.data(), 2000), qint64(0));
+}
+
+// Files joined after encoding keep the first file's tag, which counts only
+// the first part's frames; a tag may also simply be wrong. The scan's frames
+// are decoded, all of them, as mpg123 decodes them.
+void MpegStreamTest::scanOutcountsTag_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<quint32>("taggedFrames"); // 0: as the encoder wrote it
+
+    QTest::newRow("joined cbr") << "joined.mp3"
+                                << "lame joined" << QStringList{"-b", "128"} << 0u;
+    QTest::newRow("joined vbr") << "joined-vbr.mp3"
+                                << "lame joined" << QStringList{"-V", "4"} << 0u;
+    QTest::newRow("tag says 3 frames") << "three.mp3"
+                                       << "lame" << QStringList{"-b", "96"} << 3u;
+}
+
+void MpegStreamTest::scanOutcountsTag() {
+    QFETCH(QString, name);
+    QFETCH(QString, encoder);
+    QFETCH(QStringList, args);
+    QFETCH(quint32, taggedFrames);
+
+    const QString path = make(name, encoder, args, 44100, 2);
+    QVERIFY(!path.isEmpty());
+    if (taggedFrames)
+        QVERIFY(setTaggedFrames(path, taggedFrames));
+    const QString reference = m_dir.filePath(name + ".mpg123.wav");
+    QVERIFY(testmedia::run("mpg123", {"-q", "-w", reference, path}));
+    const testmedia::Wav mpg123 = testmedia::readWav(reference);
+    QVERIFY(mpg123.valid);
+
+    MpegStream stream;
+    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    const belvor::StreamFacts& f = stream.facts();
+    const std::vector<int16_t> decoded = decodeAll(stream);
+    QCOMPARE(qint64(decoded.size()), f.totalSamples * 2);
+    QCOMPARE(stream.frameStartSample(f.frameCount), f.totalSamples);
+    // The same samples as mpg123 but for less than one frame: mpg123 also
+    // drops the padding at the end of the part the tag describes.
+    const qint64 extra = f.totalSamples - qint64(mpg123.samples.size()) / 2;
+    QVERIFY2(extra >= 0 && extra < f.samplesPerFrame, qPrintable(QString::number(extra)));
+    const auto [split, _] =
+        std::mismatch(mpg123.samples.begin(), mpg123.samples.end(), decoded.begin());
+    QVERIFY(
+        std::equal(split, mpg123.samples.end(), decoded.end() - (mpg123.samples.end() - split)));
 }
 
 void MpegStreamTest::damagedInput_data() {

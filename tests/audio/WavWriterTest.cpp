@@ -64,6 +64,8 @@ private slots:
     void unwritableTarget_data();
     void unwritableTarget();
     void writeFailsMidway();
+    void finishTellsALostTarget_data();
+    void finishTellsALostTarget();
 
 private:
     QTemporaryDir m_dir;
@@ -205,6 +207,45 @@ void WavWriterTest::writeFailsMidway() {
     QVERIFY(wav.valid);
     QCOMPARE(wav.samples.size(), size_t(15000));
     QVERIFY(std::equal(wav.samples.begin(), wav.samples.end(), samples.begin()));
+}
+
+// The file or its folder removed, or the name taken by another file, before
+// the end: the samples went nowhere the user can find, and finish() says so.
+void WavWriterTest::finishTellsALostTarget_data() {
+    QTest::addColumn<QString>("loss");
+    QTest::newRow("still there") << "";
+    QTest::newRow("file removed") << "file";
+    QTest::newRow("folder removed") << "folder";
+    QTest::newRow("name taken by another file") << "replaced";
+}
+
+void WavWriterTest::finishTellsALostTarget() {
+    QFETCH(QString, loss);
+    QTemporaryDir folder(m_dir.filePath("lost-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("目标.wav");
+    const std::vector<int16_t> samples = ramp(4000);
+    WavWriter writer;
+    QVERIFY(writer.open(path, 44100, 2));
+    QVERIFY(writer.write(samples.data(), 1000));
+    if (loss == u"file" || loss == u"replaced")
+        QVERIFY(QFile::remove(path));
+    if (loss == u"folder")
+        QVERIFY(folder.remove());
+    if (loss == u"replaced") {
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(writer.write(samples.data() + 2000, 1000));
+    QCOMPARE(writer.finish(), loss.isEmpty());
+    QVERIFY(!writer.isOpen());
+    if (loss.isEmpty()) {
+        QCOMPARE(testmedia::readWav(path).samples, samples);
+    } else {
+        QVERIFY2(writer.errorString().contains(path), qPrintable(writer.errorString()));
+        QVERIFY2(writer.errorString().contains(QStringLiteral("removed")),
+                 qPrintable(writer.errorString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(WavWriterTest)

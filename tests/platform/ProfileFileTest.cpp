@@ -1,14 +1,39 @@
 #include "ProfileFile.h"
 #include "AnsiText.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace belvor;
 
 namespace {
+
+// Reads on a thread of its own, so that a read that blocks (a FIFO) or never
+// ends (a device) fails the test instead of hanging it. None when it took
+// longer than a few seconds; a blocked FIFO is then let go.
+std::optional<QString> readWithin(const QString& path, const QString& defaultValue) {
+    auto done = std::make_shared<std::promise<QString>>();
+    std::future<QString> result = done->get_future();
+    std::thread([path, defaultValue, done] {
+        done->set_value(profile::readString(path, "Setting", "Jump", defaultValue));
+    }).detach();
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return result.get();
+    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    return std::nullopt;
+}
 
 QByteArray gbk(const QString& text) {
     return encodeAnsiText(text, false);
@@ -32,6 +57,10 @@ private slots:
     void writeThenRead();
     void writeFailures_data();
     void writeFailures();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
+    void noWriteThroughLinks_data();
+    void noWriteThroughLinks();
 
 private:
     QString writeFixture(const QByteArray& bytes);
@@ -44,6 +73,8 @@ private:
 void ProfileFileTest::init() {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("Bvr.ini"));
+    if (const QFileInfo left(m_path); left.isDir() && !left.isSymLink())
+        QDir(m_path).removeRecursively(); // a folder left in its place
     QFile::remove(m_path);
 }
 
@@ -345,6 +376,78 @@ void ProfileFileTest::writeFailures() {
     QVERIFY(!profile::writeString(path, "Setting", key, value, &error));
     QVERIFY2(!error.isEmpty(), "a failure must say why");
     QCOMPARE(contents(), before);
+}
+
+// A FIFO, a device or a folder in the file's place reads as a missing file,
+// without waiting or reading without end; so does a file far larger than any
+// settings file, which a write then leaves alone.
+void ProfileFileTest::onlyRegularFiles_data() {
+    QTest::addColumn<QString>("inPlace");
+    QTest::addColumn<bool>("writable"); // a write replaces it with a regular file
+    QTest::newRow("a FIFO") << "fifo" << true;
+    QTest::newRow("a link to the zero device") << "zero" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("an oversized file") << "oversized" << false;
+}
+
+void ProfileFileTest::onlyRegularFiles() {
+    QFETCH(QString, inPlace);
+    QFETCH(bool, writable);
+    const QByteArray name = QFile::encodeName(m_path);
+    if (inPlace == u"fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (inPlace == u"zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_path));
+    if (inPlace == u"folder")
+        QVERIFY(QDir().mkdir(m_path));
+    QByteArray oversized = "[Setting]\r\nJump=5\r\n";
+    if (inPlace == u"oversized") {
+        oversized += QByteArray(RegularFileMaxBytes, ';');
+        QVERIFY(!writeFixture(oversized).isEmpty());
+    }
+
+    QCOMPARE(readWithin(m_path, QStringLiteral("7")), QStringLiteral("7"));
+    QString error;
+    QCOMPARE(profile::writeString(m_path, "Setting", "Jump", "9", &error), writable);
+    if (writable)
+        QCOMPARE(contents(), QByteArray("[Setting]\r\nJump=9\r\n"));
+    else
+        QVERIFY2(!error.isEmpty(), "a failure must say why");
+    if (inPlace == u"oversized")
+        QVERIFY(contents() == oversized);
+}
+
+// A link at the file's place is never written through: the write fails,
+// saying so, and the file it names stays as it was.
+void ProfileFileTest::noWriteThroughLinks_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file outside") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void ProfileFileTest::noWriteThroughLinks() {
+    QFETCH(bool, dangling);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("passwd"));
+    const QByteArray precious = "root:x:0:0:root:/root:/bin/bash\n";
+    if (!dangling) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(precious) == precious.size());
+    }
+    QVERIFY(QFile::link(target, m_path));
+
+    QString error;
+    QVERIFY(!profile::writeString(m_path, "Setting", "Jump", "9", &error));
+    QVERIFY2(error.contains(QStringLiteral("symbolic link")), qPrintable(error));
+    QCOMPARE(QFileInfo(m_path).symLinkTarget(), target);
+    if (dangling) {
+        QVERIFY(!QFileInfo::exists(target));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), precious);
+    }
 }
 
 QTEST_GUILESS_MAIN(ProfileFileTest)

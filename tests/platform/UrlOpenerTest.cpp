@@ -21,6 +21,8 @@ private slots:
     void openable_data();
     void openable();
     void openGoesThroughTheSlot();
+    void tooLongIsRefused_data();
+    void tooLongIsRefused();
 };
 
 void UrlOpenerTest::openable_data() {
@@ -81,6 +83,19 @@ void UrlOpenerTest::openable_data() {
     QTest::newRow("mailto attachment, any case")
         << "mailto:a@example.com?subject=x&Attachment=file:///etc/passwd"
         << "";
+    QTest::newRow("mailto attaching after ;") << "mailto:a@example.com;attach=/etc/passwd"
+                                              << "";
+    QTest::newRow("mailto attaching after ; in the query")
+        << "mailto:a@example.com?subject=x;ATTACH=/etc/passwd"
+        << "";
+    QTest::newRow("mailto attaching after &, capitals") << "mailto:a@example.com?to=b&AtTaCh=~/x"
+                                                        << "";
+    QTest::newRow("mailto attaching, encoded separator")
+        << "mailto:a@example.com%3Battach=/etc/passwd"
+        << "";
+    QTest::newRow("mailto attaching, encoded twice")
+        << "mailto:a@example.com?subject=x%2526%2561ttach=/etc/passwd"
+        << "";
     QTest::newRow("smb") << "smb://server/share"
                          << "";
     QTest::newRow("option-like") << "--help"
@@ -102,12 +117,44 @@ void UrlOpenerTest::openable() {
 void UrlOpenerTest::openGoesThroughTheSlot() {
     RecordingOpener opener;
     urlOpener().setStandIn(&opener);
-    QVERIFY(openAddress(QStringLiteral("www.example.com")));
-    QVERIFY(!openAddress(QStringLiteral("file:///etc/passwd")));
-    QVERIFY(openAddress(QStringLiteral("mailto:a@example.com")));
+    QCOMPARE(openAddress(QStringLiteral("www.example.com")), OpenOutcome::Opened);
+    QCOMPARE(openAddress(QStringLiteral("file:///etc/passwd")), OpenOutcome::Refused);
+    QCOMPARE(openAddress(QStringLiteral("mailto:a@example.com")), OpenOutcome::Opened);
     urlOpener().setStandIn(nullptr);
     QCOMPARE(opener.opened,
              (QList<QUrl>{QUrl("http://www.example.com"), QUrl("mailto:a@example.com")}));
+}
+
+// The desktop takes an address as one program argument, which the system
+// caps; a longer one is refused before it is handed over, never dropped.
+void UrlOpenerTest::tooLongIsRefused_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("outcome");
+    const QString web = QStringLiteral("http://www.example.com/");
+    const QString mail = QStringLiteral("mailto:a@example.com?subject=");
+    QTest::newRow("web, the longest")
+        << web + QString(MaxAddressBytes - web.size(), u'a') << int(OpenOutcome::Opened);
+    QTest::newRow("web, a byte longer")
+        << web + QString(MaxAddressBytes - web.size() + 1, u'a') << int(OpenOutcome::TooLong);
+    // Encoded for handing over, a blank takes three bytes.
+    QTest::newRow("mail, blanks encoded")
+        << mail + QStringLiteral(" x").repeated(MaxAddressBytes / 4 + 1)
+        << int(OpenOutcome::TooLong);
+    QTest::newRow("mail, Chinese encoded")
+        << mail + QString(MaxAddressBytes / 9 + 1, u'音') << int(OpenOutcome::TooLong);
+}
+
+void UrlOpenerTest::tooLongIsRefused() {
+    QFETCH(QString, address);
+    QFETCH(int, outcome);
+    RecordingOpener opener;
+    urlOpener().setStandIn(&opener);
+    const OpenOutcome got = openAddress(address);
+    urlOpener().setStandIn(nullptr);
+    QCOMPARE(int(got), outcome);
+    QCOMPARE(opener.opened.size(), outcome == int(OpenOutcome::Opened) ? 1 : 0);
+    if (outcome == int(OpenOutcome::TooLong))
+        QVERIFY(tooLongAddressText(address).contains(QString::number(MaxAddressBytes)));
 }
 
 QTEST_GUILESS_MAIN(UrlOpenerTest)

@@ -1,5 +1,6 @@
 #include "SiteList.h"
 #include "ListFiles.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QtTest>
@@ -100,6 +101,8 @@ private slots:
         QTest::newRow("missing file") << "";
         QTest::newRow("a folder in its place") << "folder";
         QTest::newRow("a pipe in its place") << "pipe";
+        QTest::newRow("a link to the zero device") << "zero";
+        QTest::newRow("an oversized file") << "oversized";
     }
     void nothingToReadLeavesTheListEmpty() {
         QFETCH(QString, inPlace);
@@ -107,6 +110,11 @@ private slots:
             QVERIFY(QDir().mkdir(m_list->path));
         if (inPlace == u"pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(m_list->path).constData(), 0600), 0);
+        if (inPlace == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_list->path));
+        if (inPlace == u"oversized")
+            QVERIFY(writeFile(m_list->path, crlfLines({"A", "a.org"}) +
+                                                QByteArray(belvor::RegularFileMaxBytes, 'x')));
         SiteList list(m_list->path);
         list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
         list.GetList();
@@ -140,6 +148,11 @@ private slots:
             << crlfLines({gbk(QStringLiteral("旧站")), "old.org"}) << emoji
             << QStringLiteral("new.org")
             << crlfLines({QStringLiteral("旧站").toUtf8(), "old.org", emoji.toUtf8(), "new.org"});
+        // GBK bytes of 碌 are the UTF-8 of µ: written as GBK they would read
+        // back as another text.
+        QTest::newRow("GBK that reads as UTF-8")
+            << crlfLines({"A", "a.org"}) << QStringLiteral("碌") << QStringLiteral("b.org")
+            << crlfLines({"A", "a.org", QStringLiteral("碌").toUtf8(), "b.org"});
         QTest::newRow("odd file gains its empty address")
             << crlfLines({"A", "a.org", "B"}) << QStringLiteral("C") << QStringLiteral("c.org")
             << crlfLines({"A", "a.org", "B", "", "C", "c.org"});
@@ -182,6 +195,37 @@ private slots:
         QVERIFY(list.SaveList().ok);
         QCOMPARE(readFile(m_list->path),
                  crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")), "b.org"}));
+    }
+
+    // Text GBK cannot hold moves the file to UTF-8 only when every untouched
+    // entry moves there unchanged; bytes that are not GBK refuse the save.
+    void keepsUntouchedBytesWhenTextNeedsUtf8() {
+        const QByteArray before =
+            crlfLines({"Site", "http://a.org/\xFF\xFE\x80", gbk(QStringLiteral("站")), "b.org"});
+        QVERIFY(writeFile(m_list->path, before));
+        SiteList list(m_list->path);
+        list.GetList();
+        list.setName(1, QStringLiteral("音乐 \U0001F3B5"));
+        const SiteList::SaveResult result = list.SaveList();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(readFile(m_list->path), before);
+    }
+
+    // A link in the list's place is never written through.
+    void refusesToWriteThroughALink() {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString target = outside.filePath(QStringLiteral("passwd"));
+        QVERIFY(writeFile(target, "root:x:0:0::/root:/bin/sh\n"));
+        QVERIFY(QFile::link(target, m_list->path));
+        SiteList list(m_list->path);
+        list.append(QStringLiteral("A"), QStringLiteral("a.org"));
+        const SiteList::SaveResult result = list.SaveList();
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("symbolic link")), qPrintable(result.error));
+        QCOMPARE(readFile(target), QByteArray("root:x:0:0::/root:/bin/sh\n"));
+        QCOMPARE(QFileInfo(m_list->path).symLinkTarget(), target);
     }
 
     void removesAndChangesEntries() {

@@ -1,0 +1,145 @@
+#include "RegularFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace belvor {
+
+namespace {
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// The old file is rewritten through a descriptor that refuses a link and
+// anything but a regular file.
+bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
+    const Descriptor file(::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::ftruncate(file.fd, 0) == 0 && writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+}
+
+} // namespace
+
+RegularFileRead readRegularFile(const QString& path) {
+    using Status = RegularFileRead::Status;
+    const auto failed = [](int error) {
+        return RegularFileRead{Status::Failed, {}, reason(error)};
+    };
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened, since opening some devices does
+    // something; checked again once open, in case it was swapped meanwhile.
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {};
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENXIO ? RegularFileRead{}
+                                                                     : failed(errno);
+    if (::fstat(file.fd, &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return {};
+    if (st.st_size > RegularFileMaxBytes)
+        return failed(EFBIG);
+    // Read up to one byte beyond the limit: a file may grow while it is read.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > RegularFileMaxBytes)
+                return failed(EFBIG);
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, RegularFileMaxBytes + 1));
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(errno);
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.truncate(filled);
+    return {Status::Read, bytes, {}};
+}
+
+bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat old {};
+    const bool exists = ::lstat(name.constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode))
+        return fail(QStringLiteral("The file is a symbolic link; it is not written through"));
+
+    // rename() replaces the name itself, so even a link put there meanwhile
+    // is replaced and its target left alone.
+    const QByteArray aside =
+        name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".new";
+    const Descriptor file(
+        ::open(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.fd < 0) {
+        const int asideError = errno;
+        if (exists && (asideError == EACCES || asideError == EPERM || asideError == EROFS) &&
+            rewriteInPlace(name, bytes))
+            return true;
+        return fail(reason(asideError));
+    }
+    const bool written =
+        (!exists || !S_ISREG(old.st_mode) || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
+        writeAll(file.fd, bytes) && ::fsync(file.fd) == 0 &&
+        ::rename(aside.constData(), name.constData()) == 0;
+    if (!written) {
+        const int writeError = errno;
+        ::unlink(aside.constData());
+        return fail(reason(writeError));
+    }
+    return true;
+}
+
+} // namespace belvor

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace belvor {
+
+// The program's own small files (Bvr.ini, NetMp3.list), read and written only
+// as regular files, since a person may find anything at those names in a
+// program folder.
+
+// Larger than any settings or site-list file; beyond it a file is not read.
+constexpr qint64 RegularFileMaxBytes = 4 * 1024 * 1024;
+
+struct RegularFileRead {
+    enum class Status { Read, Missing, Failed };
+    Status status = Status::Missing;
+    QByteArray bytes; // the whole file, when Read
+    QString error;    // the reason, when Failed
+};
+
+// Reads a file whole. A missing path and anything but a regular file (a
+// FIFO, a device, a folder, also behind a symbolic link) is Missing: it is
+// opened without blocking and checked before a byte is read. A file that
+// cannot be read, or is larger than RegularFileMaxBytes, is Failed.
+RegularFileRead readRegularFile(const QString& path);
+
+// Replaces the file's content with `bytes`. It is written aside and renamed
+// into place, so a failed write leaves the old file whole; a folder that
+// cannot take the new file gets the old file rewritten in place. A symbolic
+// link at `path` is refused (its target is never written); the mode of the
+// old file is kept. False with *error (the system's reason) on failure.
+bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* error);
+
+} // namespace belvor
