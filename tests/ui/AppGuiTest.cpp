@@ -34,8 +34,10 @@ void answerNextDialog(std::function<void(QWidget*)> answer) {
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             timer->stop();
-            timer->deleteLater();
             answer(dialog);
+            // Only now: an answer may wait, and waiting deletes what is
+            // marked for deletion, this very slot with it.
+            timer->deleteLater();
         }
     });
     timer->start();
@@ -202,7 +204,7 @@ void AppGuiTest::openFile() {
     }
     const QString loud = songs.filePath(QStringLiteral("LOUD.MP3"));
     QString title, lookIn;
-    QStringList filters, listed;
+    QStringList filters;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
@@ -210,25 +212,34 @@ void AppGuiTest::openFile() {
         filters = box->nameFilters();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("lookInLabel")))
             lookIn = label->text();
-        box->setDirectory(songs);
-        const auto* view = box->findChild<QListView*>(QStringLiteral("listView"));
-        const auto* model = box->findChild<QFileSystemModel*>();
-        if (view && model) {
-            // Wait for the folder's listing (the model loads it on a thread).
-            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
-            QTest::qWait(200);
-            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-                listed << model->index(row, 0, view->rootIndex()).data().toString();
-        }
         box->selectFile(loud);
         static_cast<QDialog*>(box)->accept();
     });
     QCOMPARE(QtUserDialogs().openFile(nullptr), loud);
     QCOMPARE(title, QStringLiteral("Open File"));
     QCOMPARE(filters, QStringList{QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)")});
+    QCOMPARE(lookIn, QStringLiteral("查找范围：")); // Qt's own word for "Look in:"
+
+    // What the dialog lists in that folder.
+    QStringList listed;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* box = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(box);
+        box->setDirectory(songs);
+        const auto* view = box->findChild<QListView*>(QStringLiteral("listView"));
+        const auto* model = box->findChild<QFileSystemModel*>();
+        if (view && model) {
+            // The model reads the folder on a thread of its own.
+            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            QTest::qWait(200);
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                listed << model->index(row, 0, view->rootIndex()).data().toString();
+        }
+        static_cast<QDialog*>(box)->reject();
+    });
+    QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
     listed.sort();
     QCOMPARE(listed, (QStringList{"LOUD.MP3", "a.mp3", "b.Mp2", "c.mP3", "d.MP2"}));
-    qDebug() << lookIn << listed;
 }
 
 void AppGuiTest::openFileCancelled() {

@@ -39,8 +39,9 @@ void RealPointerTest::initTestCase() {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
 
     // Xvfb picks a free display and writes its number once it takes clients.
+    // The screen holds the main window at 200 % with the site list beside it.
     m_server.start(QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+                   {"-displayfd", "1", "-screen", "0", "2400x1400x24", "-nolisten", "tcp"});
     QVERIFY(m_server.waitForStarted());
     QByteArray number;
     while (!number.contains('\n') && m_server.waitForReadyRead(10000))
