@@ -7,6 +7,8 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev
     libmpg123-dev fonts-noto-cjk fonts-liberation2
+    # Qt's own words (dialog buttons, the file dialog) in simplified Chinese
+    qt6-translations-l10n
     # test tools: encoders, an independent decoder, a sound server, an X server
     lame twolame ffmpeg mpg123 sox pulseaudio pulseaudio-utils xvfb xauth xdotool
     # the MIME type of MP3 files, and GIO's view of the default MP3 program

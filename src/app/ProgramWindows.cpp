@@ -11,10 +11,9 @@
 #include "Decoder.h"
 #include "EndProgram.h"
 #include "QtSoundOutput.h"
+#include "ScreenCentre.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace belvor {
 
@@ -71,11 +70,7 @@ void ProgramWindows::prepareMainWindow() {
 }
 
 void ProgramWindows::showMainWindow() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_main->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_main->move(frame.topLeft());
-    }
+    moveToScreenCentre(m_main.get());
     m_main->show();
     m_main->repaint();
 }

@@ -1,4 +1,6 @@
+#include "ApplicationSetup.h"
 #include "DesktopUrlOpener.h"
+#include "PlatformChoice.h"
 #include "ProgramWindows.h"
 #include "QtUserDialogs.h"
 #include "ScreenDpi.h"
@@ -7,11 +9,18 @@
 #include "UserDialogs.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 int main(int argc, char* argv[]) {
+    const QByteArray platform = belvor::chosenPlatform(QProcessEnvironment::systemEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Belvor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Belvor"));
+    // The choice is this program's own: programs it starts (the browser, the
+    // mail program) choose for themselves.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    belvor::setUpApplication(app);
     // The main window stays loaded (hidden) while the conversion window runs;
     // the program ends through EndProgram, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);

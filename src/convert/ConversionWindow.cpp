@@ -1,9 +1,11 @@
 #include "ConversionWindow.h"
 
 #include "ClickLabel.h"
+#include "ElidingLabel.h"
 #include "EndProgram.h"
 #include "MakerInfo.h"
 #include "ProgramState.h"
+#include "ScreenCentre.h"
 #include "Tips.h"
 #include "Twips.h"
 #include "UrlOpener.h"
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
 
 namespace belvor {
 
@@ -72,9 +73,9 @@ ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramStat
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));
+    setAccessibleName(QStringLiteral("Mp3 转换到 Wav 窗口"));
     setFixedSize(WindowRect.size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    moveToScreenCentre(this);
     createControls();
     makeDragSurface(this, [this] { restoreLabelColours(); });
 
@@ -82,6 +83,7 @@ ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramStat
     setWindowIcon(m_mainWindow ? m_mainWindow->windowIcon() : QApplication::windowIcon());
     m_controller.prepare();
     m_label1->setText(m_state.SourcePath);
+    m_label1->setToolTip(m_state.SourcePath);
     m_text1->setText(m_state.TargetPath);
     m_controller.Towav();
 }
@@ -89,7 +91,8 @@ ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramStat
 ConversionWindow::~ConversionWindow() = default;
 
 void ConversionWindow::createControls() {
-    m_label1 = new QLabel(this);
+    // A long path keeps its file name in sight; the tooltip holds it whole.
+    m_label1 = new ElidingLabel(Qt::ElideMiddle, this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setGeometry(Label1Rect);
     m_label1->setFont(fieldFont(font(), 10));
@@ -163,9 +166,12 @@ void ConversionWindow::onLabel2Clicked(int index) {
 // window is never shown again.
 void ConversionWindow::returnToMainWindow() {
     m_controller.abandon();
-    // Shown before this one closes, so the program never has no window left.
-    if (m_mainWindow)
+    // Shown before this one closes, so the program never has no window left;
+    // centred, as a normal start shows it.
+    if (m_mainWindow) {
+        moveToScreenCentre(m_mainWindow);
         m_mainWindow->show();
+    }
     close();
     if (m_mainWindow && m_state.NoTipsAtStart == 0)
         showTipsUnder(m_mainWindow);

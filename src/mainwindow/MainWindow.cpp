@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Decoder.h"
+#include "ElidingLabel.h"
 #include "MakerInfo.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace belvor {
 
@@ -53,8 +56,15 @@ bool autoSizes(Look look) {
     return look == Look::Fact || look == Look::Position || look == Look::Notice;
 }
 
+// The facts grow no further than the inner edge of the skin's facts panel,
+// so a long file name never runs across the conversion panel beside it.
+constexpr int kFactsPanelRightTwips = 3750;
+
 QLabel* makeLabel(Look look, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    // A fact too long for the panel ends in an ellipsis; it keeps its whole
+    // text, which its tooltip shows.
+    auto* label =
+        look == Look::Fact ? new ElidingLabel(Qt::ElideRight, parent) : new QLabel(parent);
     QPalette palette = label->palette();
     QFont font = label->font();
     switch (look) {
@@ -100,6 +110,7 @@ MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QW
     static_assert(kCommandCount == PlayerController::CommandCount);
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
+    setAccessibleName(QStringLiteral("Belvor 主窗口"));
     setFixedSize(twipsToPixels(7395), twipsToPixels(3540));
 
     buildDisplays();
@@ -143,6 +154,8 @@ void MainWindow::buildDisplays() {
             widget->setToolTip(QString::fromUtf8(place.toolTip));
         if (autoSizes(place.look))
             widget->setProperty("autoSize", true);
+        if (place.look == Look::Fact)
+            widget->setMaximumWidth(twipsToPixels(kFactsPanelRightTwips - place.left));
     }
     for (int i = 0; i < kLabelCount; ++i)
         m_labels[i] = findChild<QLabel*>(QString::fromUtf8(kLabelNames[i]));
@@ -274,9 +287,12 @@ void MainWindow::setWatchEnabled(bool enabled) {
 void MainWindow::setLabelText(Label which, const QString& text) {
     QLabel* label = m_labels.at(int(which));
     label->setText(text);
-    // Auto-size follows the text's width; the rows keep their height.
+    if (qobject_cast<ElidingLabel*>(label))
+        label->setToolTip(text);
+    // Auto-size follows the text's width up to the label's maximum; the rows
+    // keep their height.
     if (label->property("autoSize").toBool())
-        label->resize(label->sizeHint().width(), label->height());
+        label->resize(std::min(label->sizeHint().width(), label->maximumWidth()), label->height());
 }
 
 QObject* MainWindow::dialogOwner() {

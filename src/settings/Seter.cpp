@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -76,11 +77,45 @@ bool setCheckValue(QCheckBox* box, qint32 value) {
 // clears a ticked or greyed one.
 class CheckBox : public QCheckBox {
 public:
-    using QCheckBox::QCheckBox;
+    CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+        // The box is 13 pixels high: the style's indicator would lose its
+        // bottom edge.
+        setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 11px; height: 11px; }"));
+    }
 
 protected:
     void nextCheckState() override {
         setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+// A frame as the settings file's dialog had it: an etched rectangle whose top
+// line runs through the middle of the caption, the caption at its top left.
+// The style's own group box puts its line under the caption, where the
+// controls placed inside the frame already stand.
+class Frame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int lineTop = metrics.height() / 2;
+        const QRect box = rect().adjusted(0, lineTop, -2, -2);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(box);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(box.translated(1, 1));
+
+        constexpr int captionLeft = 6;
+        constexpr int captionPadding = 2;
+        const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 2 * captionPadding,
+                            metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
     }
 };
 
@@ -130,7 +165,7 @@ void Seter::build() {
     for (std::size_t i = 0; i < kFrames.size(); ++i) {
         const FramePlace& frame = kFrames[i];
         top += frame.gapAbove;
-        frames[i] = put(new QGroupBox(QString::fromUtf16(frame.caption), this), frame.name,
+        frames[i] = put(new Frame(QString::fromUtf16(frame.caption), this), frame.name,
                         twipsRect(frame.left, top, kFrameWidth, frame.height));
         top += frame.height;
     }

@@ -22,8 +22,9 @@ QListWidget* makeList(QWidget* parent, const QString& name, QRect place) {
 } // namespace
 
 LinkWindow::LinkWindow(const QString& listPath)
-    : SideWindow(QStringLiteral("Link"), twipsRect(0, 0, 1905, 4500).size(),
-                 QStringLiteral(":/art/sitelist.svg"), twipsRect(1680, 75, 165, 165)),
+    : SideWindow(QStringLiteral("Link"), QStringLiteral("Mp3 网站列表"),
+                 twipsRect(0, 0, 1905, 4500).size(), QStringLiteral(":/art/sitelist.svg"),
+                 twipsRect(1680, 75, 165, 165)),
       m_editor(listPath, this) {
     m_names = makeList(this, QStringLiteral("List1"), twipsRect(120, 930, 1680, 2010));
     m_addresses = makeList(this, QStringLiteral("List2"), twipsRect(255, 5925, 1845, 780));

@@ -7,12 +7,14 @@
 
 namespace belvor {
 
-SideWindow::SideWindow(const QString& objectName, QSize size, const QString& picture,
-                       QRect closeSpot)
+SideWindow::SideWindow(const QString& objectName, const QString& title, QSize size,
+                       const QString& picture, QRect closeSpot)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_picture({{picture, QPointF()}}),
       m_close(new HotSpot(this, QStringLiteral("Label1"), closeSpot)) {
     Q_ASSERT_X(!m_picture.size().isEmpty(), "SideWindow", "background picture missing");
     setObjectName(objectName);
+    setWindowTitle(title);
+    setAccessibleName(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size);
 

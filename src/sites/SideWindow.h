@@ -21,8 +21,11 @@ class SideWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // `picture` is an SVG resource; sizes and places are pixels.
-    SideWindow(const QString& objectName, QSize size, const QString& picture, QRect closeSpot);
+    // `title` says what the window is: its caption and the name a screen
+    // reader announces. `picture` is an SVG resource; sizes and places are
+    // pixels.
+    SideWindow(const QString& objectName, const QString& title, QSize size, const QString& picture,
+               QRect closeSpot);
 
     // Moves the window beside `mainWindow` (top edges aligned) and shows it.
     virtual void placeBeside(QWidget* mainWindow) = 0;

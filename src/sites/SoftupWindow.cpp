@@ -36,8 +36,9 @@ protected:
 } // namespace
 
 SoftupWindow::SoftupWindow()
-    : SideWindow(QStringLiteral("Softup"), twipsRect(0, 0, 1920, 4530).size(),
-                 QStringLiteral(":/art/linkspanel.svg"), twipsRect(1680, 60, 180, 180)) {
+    : SideWindow(QStringLiteral("Softup"), QStringLiteral("程序升级下载站点"),
+                 twipsRect(0, 0, 1920, 4530).size(), QStringLiteral(":/art/linkspanel.svg"),
+                 twipsRect(1680, 60, 180, 180)) {
     closeSpot()->setCursor(Qt::PointingHandCursor);
     QFont font = this->font();
     font.setPixelSize(11);

@@ -13,6 +13,7 @@ QWidget* parentOf(QObject* owner) {
     return qobject_cast<QWidget*>(owner);
 }
 
+// The application's name: no display name is set (see setUpApplication).
 QString applicationTitle() {
     return QGuiApplication::applicationDisplayName();
 }
@@ -40,15 +41,19 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
     return ok ? text : QString();
 }
 
+// Qt's own file dialogs, not the desktop's: they speak the program's
+// language whatever the desktop's, and match name patterns without regard to
+// case, so "SONG.MP3" shows as well as "song.mp3".
 QString QtUserDialogs::openFile(QObject* owner) {
-    // A character class, since desktop file choosers match patterns with
-    // regard to case: "SONG.MP3" must show as well as "song.mp3".
     return QFileDialog::getOpenFileName(parentOf(owner), QStringLiteral("Open File"), QString(),
-                                        QStringLiteral("Mp3 or Mp2 (*.[mM][pP][32])"));
+                                        QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 QString QtUserDialogs::folder(QObject* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(parentOf(owner), title);
+    return QFileDialog::getExistingDirectory(parentOf(owner), title, QString(),
+                                             QFileDialog::ShowDirsOnly |
+                                                 QFileDialog::DontUseNativeDialog);
 }
 
 } // namespace belvor

@@ -4,8 +4,8 @@
 
 namespace belvor {
 
-// The real dialogs: QMessageBox, QInputDialog and QFileDialog, under the
-// application's display name. Modal; they return when the person answers.
+// The real dialogs: QMessageBox, QInputDialog and QFileDialog (Qt's own),
+// under the application's name. Modal; they return when the person answers.
 class QtUserDialogs : public UserDialogs {
 public:
     void message(QObject* owner, const QString& text, Icon icon) override;

@@ -7,7 +7,7 @@ namespace belvor {
 
 qreal screenLogicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInch() * screen->devicePixelRatio() : 96.0;
+    return screen ? screen->logicalDotsPerInch() : 96.0;
 }
 
 } // namespace belvor

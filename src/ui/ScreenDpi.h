@@ -4,10 +4,10 @@
 
 namespace belvor {
 
-// The primary screen's logical DPI as the desktop sets it (96 at the normal
-// font size, 120 for large fonts; QT_FONT_DPI overrides it). Qt 6 turns that
-// setting into a device pixel ratio and reports 96 logical DPI, so the ratio
-// is multiplied back in. Needs a QGuiApplication.
+// The primary screen's logical DPI as Qt 6 reports it: 96 at the normal font
+// size and on a desktop scaled to 125, 150 or 200 % (Qt scales the whole
+// layout by the device pixel ratio, so nothing misfits), another value when
+// fonts alone are enlarged (QT_FONT_DPI). Needs a QGuiApplication.
 qreal screenLogicalDpi();
 
 } // namespace belvor

@@ -39,7 +39,8 @@ TipsWindow::TipsWindow()
       m_background({{QStringLiteral(":/art/tips.svg"), {}}}), m_text(new QLabel(this)),
       m_closeSpot(new HotSpot(this, QStringLiteral("Label2"), twipsRect(7050, 150, 165, 165))) {
     setObjectName(QStringLiteral("frmTsl"));
-    setWindowTitle(QStringLiteral("frmTsl"));
+    setWindowTitle(QStringLiteral("提示信息窗口"));
+    setAccessibleName(windowTitle());
     setFixedSize(twipsToPixels(7350), twipsToPixels(990));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBelowPicture);

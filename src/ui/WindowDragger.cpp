@@ -3,9 +3,11 @@
 #include "Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QObject>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -24,6 +26,12 @@ struct TwipsPoint {
 
 TwipsPoint toTwips(const QPointF& px) {
     return {float(px.x() * TwipsPerPixel), float(px.y() * TwipsPerPixel)};
+}
+
+// A Wayland compositor gives its clients no global positions and lets no
+// window move itself: it moves the window for us, for the whole of the drag.
+bool compositorMovesWindows() {
+    return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
 // Rounds to the nearest integer, halves to the even neighbour.
@@ -77,6 +85,13 @@ private:
         s.DragY = roundEven(p.y);
         s.Dragging = 1;
         m_holding = true;
+        if (compositorMovesWindows()) {
+            QWindow* handle = m_surface->window()->windowHandle();
+            // The compositor keeps the pointer until the button goes up: no
+            // release reaches us, so the drag ends here.
+            if (handle && handle->startSystemMove())
+                release();
+        }
     }
 
     void move(const QMouseEvent* e) {

@@ -1,6 +1,7 @@
 #include "ConversionWindow.h"
 
 #include "Decoder.h"
+#include "ElidingLabel.h"
 #include "EndProgram.h"
 #include "FakeSoundOutput.h"
 #include "MakerInfo.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,18 +297,44 @@ private slots:
         QFETCH(int, noTips);
         QFETCH(bool, tipsShown);
         m_state.NoTipsAtStart = noTips;
+        m_main->setWindowFlag(Qt::FramelessWindowHint); // as the main window is
         m_main->setGeometry(100, 100, 493, 236);
         openIdle();
         QVERIFY(!m_main->isVisible());
 
         click(QStringLiteral("Label2(2)"));
         QVERIFY(m_main->isVisible());
+        // Centred, as a normal start shows it.
+        QCOMPARE(m_main->frameGeometry().center(),
+                 QGuiApplication::primaryScreen()->availableGeometry().center());
         QVERIFY(!m_window->isVisible());
         QVERIFY(!m_window->controller().isWatching());
         QWidget* tips = tipsWindow();
         QCOMPARE(tips && tips->isVisible(), tipsShown);
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
+    }
+
+    // A long source path keeps its file name in sight, cut in the middle;
+    // the label keeps the whole path, which its tooltip shows.
+    void longSourcePathKeepsItsFileName() {
+        const QString deep = m_work->filePath(
+            QStringLiteral("一个很长的文件夹名字/another rather long folder name/and one more"));
+        QVERIFY(QDir().mkpath(deep));
+        const QString source = deep + QStringLiteral("/最后的歌 final.mp3");
+        QVERIFY(QFile::copy(m_song, source));
+        writeFile(deep + QStringLiteral("/最后的歌 finalWav"), ""); // idle: target exists
+        m_state.CommandArg = source;
+        open();
+        auto* field = qobject_cast<ElidingLabel*>(label(QStringLiteral("Label1")));
+        QVERIFY(field);
+        QCOMPARE(field->text(), source);
+        QCOMPARE(field->toolTip(), source);
+        const QString shown = field->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("/最后的歌 final.mp3")), qPrintable(shown));
+        QVERIFY(shown.startsWith(m_work->path().left(4)));
+        QVERIFY(field->fontMetrics().horizontalAdvance(shown) <= field->contentsRect().width());
     }
 
     void hoverColours() {

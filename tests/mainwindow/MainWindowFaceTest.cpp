@@ -1,5 +1,6 @@
 #include "MainWindowFace.h"
 #include "Decoder.h"
+#include "ElidingLabel.h"
 #include "EndProgram.h"
 #include "FakeSoundOutput.h"
 #include "HotSpot.h"
@@ -39,6 +40,8 @@ private slots:
     void hoverTexts();
     void jumpTextFollowsTheSetting();
     void factLabelsWriteNothing();
+    void longFileNameEndsAtThePanel_data();
+    void longFileNameEndsAtThePanel();
     void backgroundKeepsItsMovesWhileHeld();
     void pressAndRelease_data();
     void pressAndRelease();
@@ -86,6 +89,33 @@ void MainWindowFaceTest::init() {
     m_window->move(300, 200);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+// A file name too long for the facts panel ends in an ellipsis at the panel's
+// inner edge (250 px), not over the conversion panel; the label keeps the
+// whole name, which its tooltip shows. A short name shows whole.
+void MainWindowFaceTest::longFileNameEndsAtThePanel_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("SONG.MP3") << false;
+    QTest::newRow("long") << QStringLiteral("一首名字很长很长的歌 - A VERY LONG TITLE INDEED.MP3")
+                          << true;
+}
+
+void MainWindowFaceTest::longFileNameEndsAtThePanel() {
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    PlayerControls& controls = *m_window;
+    controls.setLabelText(PlayerControls::Label::FileName, name);
+    auto* label = qobject_cast<ElidingLabel*>(child(QStringLiteral("MName")));
+    QVERIFY(label);
+    QCOMPARE(label->text(), name);
+    QCOMPARE(label->toolTip(), name);
+    QVERIFY(label->geometry().right() < 250);
+    QCOMPARE(label->shownText() != name, cut);
+    QCOMPARE(label->shownText().endsWith(QChar(0x2026)), cut);
+    if (!cut)
+        QCOMPARE(label->width(), label->sizeHint().width());
 }
 
 void MainWindowFaceTest::cleanup() {

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -284,6 +285,24 @@ private slots:
         QCOMPARE(control->isEnabled(), enabled);
         if (auto* button = qobject_cast<QPushButton*>(control))
             QCOMPARE(button->text(), caption);
+    }
+
+    // The list the program ships shows every name whole, with no horizontal
+    // scroll bar.
+    void shippedNamesFitTheList() {
+        QVERIFY(QFile::copy(QStringLiteral(BELVOR_SOURCE_DIR "/data/NetMp3.list"), m_list->path));
+        LinkWindow window(m_list->path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+        QVERIFY(list);
+        QVERIFY(list->count() >= 5);
+        list->doItemsLayout();
+        for (int i = 0; i < list->count(); ++i) {
+            const int needed = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+            QVERIFY2(needed < list->viewport()->width(), qPrintable(list->item(i)->text()));
+        }
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
     void windowFollowsTheMouse() {

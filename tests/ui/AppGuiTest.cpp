@@ -1,3 +1,4 @@
+#include "ApplicationSetup.h"
 #include "QtUserDialogs.h"
 #include "ScreenDpi.h"
 #include "Startup.h"
@@ -5,8 +6,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -30,19 +34,29 @@ void answerNextDialog(std::function<void(QWidget*)> answer) {
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             timer->stop();
-            timer->deleteLater();
             answer(dialog);
+            // Only now: an answer may wait, and waiting deletes what is
+            // marked for deletion, this very slot with it.
+            timer->deleteLater();
         }
     });
     timer->start();
 }
 
-// Runs this test program as a bare GUI process under the given QT_FONT_DPI
-// and reads the DPI it sees; QT_FONT_DPI counts only at application start.
-QString dpiSeenWith(const QByteArray& fontDpi) {
+// A button's words without its mnemonic: "是(&Y)" reads 是.
+QString words(const QAbstractButton* button) {
+    QString text = button ? button->text() : QStringLiteral("<none>");
+    return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+}
+
+// Runs this test program as a bare GUI process with one more environment
+// variable and reads the DPI it sees; such variables count only at
+// application start.
+QString dpiSeenWith(const QStringList& variables) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_FONT_DPI"), QString::fromLatin1(fontDpi));
+    for (const QString& pair : variables)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("BELVOR_PRINT_DPI"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
@@ -73,27 +87,37 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The dialogs run as in the program: its name, Qt's Chinese words.
 void AppGuiTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
-    QApplication::setApplicationDisplayName(QStringLiteral("Belvor"));
+    QVERIFY2(setUpApplication(*qApp), "qtbase_zh_CN.qm missing");
 }
 
+// A scaled desktop is no large-font display: Qt scales the whole layout and
+// reports the normal logical DPI; Qt 6 scales a raised font DPI alike. Only
+// fonts enlarged with Qt's scaling switched off misfit the layout.
 void AppGuiTest::largeFontDisplayFromEnvironment_data() {
-    QTest::addColumn<QByteArray>("fontDpi");
+    QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("seen");
-    QTest::newRow("normal fonts") << QByteArray("96") << "96 normal";
-    QTest::newRow("large fonts") << QByteArray("120") << "120 large";
+    QTest::newRow("normal fonts") << QStringList{"QT_FONT_DPI=96"} << "96 normal";
+    QTest::newRow("scaled to 200 %") << QStringList{"QT_SCALE_FACTOR=2"} << "96 normal";
+    QTest::newRow("scaled to 125 %") << QStringList{"QT_SCALE_FACTOR=1.25"} << "96 normal";
+    QTest::newRow("scaled to 150 %, Plasma's way")
+        << QStringList{"QT_SCREEN_SCALE_FACTORS=1.5"} << "96 normal";
+    QTest::newRow("font DPI 120, scaled") << QStringList{"QT_FONT_DPI=120"} << "96 normal";
+    QTest::newRow("font DPI 120, not scaled")
+        << QStringList{"QT_FONT_DPI=120", "QT_ENABLE_HIGHDPI_SCALING=0"} << "120 large";
 }
 
 void AppGuiTest::largeFontDisplayFromEnvironment() {
-    QFETCH(QByteArray, fontDpi);
+    QFETCH(QStringList, variables);
     QFETCH(QString, seen);
-    QCOMPARE(dpiSeenWith(fontDpi), seen);
+    QCOMPARE(dpiSeenWith(variables), seen);
 }
 
 void AppGuiTest::message() {
-    QString title, text;
+    QString title, text, ok;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -101,6 +125,7 @@ void AppGuiTest::message() {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
+        ok = words(box->button(QMessageBox::Ok));
         box->button(QMessageBox::Ok)->click();
     });
     QtUserDialogs().message(nullptr, QStringLiteral("单击“确定”退出程序。"),
@@ -108,6 +133,7 @@ void AppGuiTest::message() {
     QCOMPARE(title, QStringLiteral("Belvor"));
     QCOMPARE(text, QStringLiteral("单击“确定”退出程序。"));
     QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(ok, QStringLiteral("确定")); // the button the text names
 }
 
 void AppGuiTest::question() {
@@ -116,6 +142,8 @@ void AppGuiTest::question() {
             auto* box = qobject_cast<QMessageBox*>(dialog);
             QVERIFY(box);
             QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(words(box->button(QMessageBox::Yes)), QStringLiteral("是"));
+            QCOMPARE(words(box->button(QMessageBox::No)), QStringLiteral("否"));
             box->button(button)->click();
         });
         const UserDialogs::Answer answer =
@@ -143,12 +171,16 @@ void AppGuiTest::input() {
     QFETCH(bool, accept);
     QFETCH(QString, expectedTitle);
     QFETCH(QString, answer);
-    QString shownTitle, shownDefault;
+    QString shownTitle, shownDefault, ok, cancel;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QInputDialog*>(dialog);
         QVERIFY(box);
         shownTitle = box->windowTitle();
         shownDefault = box->textValue();
+        const auto* buttons = box->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        ok = words(buttons->button(QDialogButtonBox::Ok));
+        cancel = words(buttons->button(QDialogButtonBox::Cancel));
         box->setTextValue(QStringLiteral("typed"));
         accept ? box->accept() : box->reject();
     });
@@ -156,43 +188,58 @@ void AppGuiTest::input() {
              answer);
     QCOMPARE(shownTitle, expectedTitle);
     QCOMPARE(shownDefault, QStringLiteral("old"));
+    QCOMPARE(ok, QStringLiteral("确定"));
+    QCOMPARE(cancel, QStringLiteral("取消"));
 }
 
-// The filter must take MP3 and MP2 files in any letter case, even where a
-// desktop's file chooser matches patterns with regard to case.
+// The filter reads as the person expects and takes MP3 and MP2 files in any
+// letter case; the dialog speaks Chinese.
 void AppGuiTest::openFile() {
-    const QString loud = m_dir.filePath(QStringLiteral("LOUD.MP3"));
-    QString title;
+    const QDir songs(m_dir.filePath(QStringLiteral("songs")));
+    QVERIFY(songs.mkpath(QStringLiteral(".")));
+    for (const char* name :
+         {"a.mp3", "LOUD.MP3", "b.Mp2", "c.mP3", "d.MP2", "e.mp4", "f.wav", "mp3", "g.mp3.txt"}) {
+        QFile file(songs.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString loud = songs.filePath(QStringLiteral("LOUD.MP3"));
+    QString title, lookIn;
     QStringList filters;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
         title = box->windowTitle();
         filters = box->nameFilters();
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
         box->selectFile(loud);
         static_cast<QDialog*>(box)->accept();
     });
-    QFile file(loud);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
     QCOMPARE(QtUserDialogs().openFile(nullptr), loud);
     QCOMPARE(title, QStringLiteral("Open File"));
-    QCOMPARE(filters.size(), 1);
-    QVERIFY(filters.first().startsWith(QStringLiteral("Mp3 or Mp2 (")));
+    QCOMPARE(filters, QStringList{QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)")});
+    QCOMPARE(lookIn, QStringLiteral("查找范围：")); // Qt's own word for "Look in:"
 
-    const QString patterns = filters.first().section(u'(', 1).chopped(1);
-    const auto matches = [&](const QString& name) {
-        for (const QString& pattern : patterns.split(u' ', Qt::SkipEmptyParts))
-            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
-                    .match(name)
-                    .hasMatch())
-                return true;
-        return false;
-    };
-    for (const char* name : {"a.mp3", "A.MP3", "b.Mp2", "c.mP3", "d.MP2"})
-        QVERIFY2(matches(QString::fromLatin1(name)), name);
-    for (const char* name : {"a.mp4", "a.wav", "mp3", "a.mp3.txt"})
-        QVERIFY2(!matches(QString::fromLatin1(name)), name);
+    // What the dialog lists in that folder.
+    QStringList listed;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* box = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(box);
+        box->setDirectory(songs);
+        const auto* view = box->findChild<QListView*>(QStringLiteral("listView"));
+        const auto* model = box->findChild<QFileSystemModel*>();
+        if (view && model) {
+            // The model reads the folder on a thread of its own.
+            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            QTest::qWait(200);
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                listed << model->index(row, 0, view->rootIndex()).data().toString();
+        }
+        static_cast<QDialog*>(box)->reject();
+    });
+    QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"LOUD.MP3", "a.mp3", "b.Mp2", "c.mP3", "d.MP2"}));
 }
 
 void AppGuiTest::openFileCancelled() {

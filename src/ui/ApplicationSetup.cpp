@@ -1,0 +1,29 @@
+#include "ApplicationSetup.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QTranslator>
+
+namespace belvor {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSetup, "belvor.setup")
+} // namespace
+
+bool setUpApplication(QCoreApplication& application) {
+    QCoreApplication::setApplicationName(QStringLiteral("Belvor"));
+
+    // qtbase holds the words of the message, input and file dialogs.
+    auto* translator = new QTranslator(&application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+        qCWarning(lcSetup) << "no simplified-Chinese Qt translations in" << folder;
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+} // namespace belvor
