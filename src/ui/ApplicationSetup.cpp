@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QTranslator>
@@ -13,6 +14,8 @@ Q_LOGGING_CATEGORY(lcSetup, "belvor.setup")
 
 bool setUpApplication(QCoreApplication& application) {
     QCoreApplication::setApplicationName(QStringLiteral("Belvor"));
+    // Ties the windows to the menu entry, for the taskbar's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Belvor"));
 
     // qtbase holds the words of the message, input and file dialogs.
     auto* translator = new QTranslator(&application);
