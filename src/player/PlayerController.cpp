@@ -21,18 +21,26 @@ namespace {
 
 using Label = PlayerControls::Label;
 
-// Indexed by PlayerCommand.
+// In Command1 order, which the check below holds.
 constexpr std::array<PlayerController::CommandInfo, playerCommandCount> kCommands{{
-    {"播放键", false},
-    {"暂停", false},
-    {"停止", false},
-    {"退出", true},
-    {"转换到WAV文件", false},
-    {"打开", true},
-    {"试听", false},
-    {"前进100帧", true},
-    {"倒退100帧", true},
+    {PlayerCommand::Play, "播放键", false},
+    {PlayerCommand::Pause, "暂停", false},
+    {PlayerCommand::Stop, "停止", false},
+    {PlayerCommand::Exit, "退出", true},
+    {PlayerCommand::Convert, "转换到WAV文件", false},
+    {PlayerCommand::Open, "打开", true},
+    {PlayerCommand::Preview, "试听", false},
+    {PlayerCommand::Forward, "前进100帧", true},
+    {PlayerCommand::Back, "倒退100帧", true},
 }};
+
+constexpr bool inCommandOrder() {
+    for (int i = 0; i < playerCommandCount; ++i)
+        if (commandIndex(kCommands[i].command) != i)
+            return false;
+    return true;
+}
+static_assert(inCommandOrder());
 
 // The name of the file as its folder lists it, upper case; empty when there
 // is no such plain, visible file.

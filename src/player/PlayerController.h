@@ -23,6 +23,7 @@ class PlayerController : public QObject {
     Q_OBJECT
 public:
     struct CommandInfo {
+        PlayerCommand command;
         const char* caption; // UTF-8 caption of the hidden button
         bool enabledAtStart;
     };
