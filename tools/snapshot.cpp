@@ -87,8 +87,8 @@ struct Stage {
 
         main = std::make_unique<MainWindow>(decoderPlayingSilently(), state);
         MainWindow* window = main.get();
-        new MainWindowFace(window, {[window](int i) { return window->commandEnabled(i); },
-                                    [window](int i) { window->runCommand(i); },
+        new MainWindowFace(window, {[window](PlayerCommand c) { return window->commandEnabled(c); },
+                                    [window](PlayerCommand c) { window->runCommand(c); },
                                     {},
                                     {},
                                     {},
@@ -108,7 +108,7 @@ const Shot kShots[] = {
     {"main-idle", [](Stage& s) -> QWidget* { return s.main.get(); }},
     {"main-playing",
      [](Stage& s) -> QWidget* {
-         s.main->runCommand(5); // open: the dialog answers, and play starts
+         s.main->runCommand(PlayerCommand::Open); // the dialog answers, and play starts
          s.main->startFrameBox()->setText(QStringLiteral("60"));
          s.main->endFrameBox()->setText(QStringLiteral("240"));
          settle(1500);
@@ -129,7 +129,7 @@ const Shot kShots[] = {
     {"links-panel", [](Stage& s) -> QWidget* { return SoftupWindow::openBeside(s.main.get()); }},
     {"conversion",
      [](Stage& s) -> QWidget* {
-         s.main->runCommand(2);
+         s.main->runCommand(PlayerCommand::Stop);
          s.main->hide();
          s.state.CommandArg = s.song;
          auto* window = new ConversionWindow(decoderPlayingSilently(), s.state, s.main.get());

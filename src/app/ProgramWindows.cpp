@@ -51,8 +51,8 @@ void ProgramWindows::applySkin() {
     ProgramState* state = &m_state;
     m_face = new MainWindowFace(
         main, {
-                  [main](int i) { return main->commandEnabled(i); },
-                  [main](int i) { main->runCommand(i); },
+                  [main](PlayerCommand c) { return main->commandEnabled(c); },
+                  [main](PlayerCommand c) { main->runCommand(c); },
                   [main, state] { Seter::showFor(main, *state); },
                   [main] { SoftupWindow::openBeside(main); },
                   [main, state] {

@@ -146,7 +146,10 @@ const StreamFacts& Converter::facts() const {
 }
 
 void Converter::start(qint32 startFrame, qint32 endFrame) {
-    if (d->running || !d->stream.isOpen() || !d->writer.isOpen())
+    // A worker that ran, even one that has ended, means this open() was
+    // used: the thread is never assigned over, and the writer it closed is
+    // not looked at while it may still be closing it.
+    if (d->worker.joinable() || !d->stream.isOpen() || !d->writer.isOpen())
         return;
     const qint32 frames = d->stream.facts().frameCount;
     startFrame = std::clamp(startFrame, 0, frames);

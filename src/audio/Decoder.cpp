@@ -141,6 +141,8 @@ void Decoder::Stop() {
 
 void Decoder::setEndFrame(qint32 endFrame) {
     d->endFrame = std::clamp(endFrame, 0, FrameCount());
+    if (!d->converter)
+        d->playback.setEndFrame(d->endFrame);
 }
 
 qint32 Decoder::FrameCount() const {
@@ -153,10 +155,10 @@ qint32 Decoder::BitRate() const {
     return d->facts().bitRate;
 }
 
-qint16 Decoder::ChannelMode() const {
+ChannelMode Decoder::ChannelMode() const {
     if (d->facts().channels == 0)
-        return 0;
-    return d->facts().mono ? 4 : 2;
+        return ChannelMode::None;
+    return d->facts().mono ? ChannelMode::Mono : ChannelMode::Stereo;
 }
 
 float Decoder::MsPerFrame() const {

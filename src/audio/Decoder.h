@@ -9,6 +9,13 @@
 
 namespace belvor {
 
+// How a stream codes its channels, as the decoder's ChannelMode() tells it.
+enum class ChannelMode : qint16 {
+    None = 0,   // nothing open
+    Stereo = 2, // stereo, joint stereo or dual channel
+    Mono = 4,
+};
+
 // Plays an MPEG audio stream (Layer I/II/III) on the sound device, or converts
 // it to a 16-bit PCM WAV file. Frame numbers count MPEG frames from 0.
 // All calls come from the thread the object lives in (the user-interface
@@ -37,15 +44,17 @@ public:
     // Ends output. A WAV file is complete and closed when this returns.
     void Stop();
 
-    // The last frame a conversion writes is frame `endFrame - 1`; by default
-    // the stream's end. Set it between OpenFile() and Play().
+    // Output ends before frame `endFrame` (clamped to the stream): the last
+    // frame played or written is endFrame - 1, and playback reports it when
+    // it has been heard. OpenFile() sets it to the stream's end; set it
+    // between OpenFile() and Play().
     void setEndFrame(qint32 endFrame);
 
     qint32 FrameCount() const;
     qint32 SampleRate() const;
-    qint32 BitRate() const;     // bits per second; for VBR the average
-    qint16 ChannelMode() const; // 2 stereo (joint, dual), 4 mono, 0 none
-    float MsPerFrame() const;   // samples per frame / sample rate * 1000
+    qint32 BitRate() const; // bits per second; for VBR the average
+    belvor::ChannelMode ChannelMode() const;
+    float MsPerFrame() const; // samples per frame / sample rate * 1000
 
     QString errorString() const;
 

@@ -15,8 +15,9 @@ constexpr qint64 maxSampleFramesPerRead = 4096;
 PcmSource::PcmSource(MpegStream& stream, QObject* parent) : QIODevice(parent), m_stream(stream) {
 }
 
-void PcmSource::restart() {
+void PcmSource::restart(qint64 endSample) {
     close();
+    m_endSample = endSample;
     m_finished = false;
     // Unbuffered: QIODevice would otherwise decode ahead into a buffer of its
     // own, which the heard position knows nothing about.
@@ -33,7 +34,12 @@ qint64 PcmSource::readData(char* data, qint64 maxSize) {
     if (m_finished || channels <= 0)
         return 0;
     const qint64 bytesPerFrame = channels * qint64(sizeof(int16_t));
-    const qint64 frames = std::min(maxSize / bytesPerFrame, maxSampleFramesPerRead);
+    const qint64 left = m_endSample - m_stream.samplePosition();
+    if (left <= 0) {
+        m_finished = true;
+        return 0;
+    }
+    const qint64 frames = std::min({maxSize / bytesPerFrame, maxSampleFramesPerRead, left});
     if (frames == 0)
         return 0;
     m_samples.resize(static_cast<size_t>(frames * channels));

@@ -16,8 +16,9 @@ class PcmSource : public QIODevice {
 public:
     explicit PcmSource(MpegStream& stream, QObject* parent = nullptr);
 
-    // Opens the source afresh after the stream was moved to a new place.
-    void restart();
+    // Opens the source afresh after the stream was moved to a new place; it
+    // gives the samples before output sample `endSample` and then ends.
+    void restart(qint64 endSample);
     // The stream gave its last sample.
     bool isFinished() const { return m_finished; }
 
@@ -32,6 +33,7 @@ protected:
 private:
     MpegStream& m_stream;
     std::vector<int16_t> m_samples;
+    qint64 m_endSample = 0;
     bool m_finished = false;
 };
 

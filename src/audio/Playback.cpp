@@ -32,12 +32,17 @@ bool Playback::open(const QString& path) {
         return false;
     }
     m_error.clear();
+    m_endFrame = facts().frameCount;
     return true;
 }
 
 void Playback::close() {
     stop();
     m_stream.close();
+}
+
+void Playback::setEndFrame(qint32 endFrame) {
+    m_endFrame = std::clamp(endFrame, 0, facts().frameCount);
 }
 
 void Playback::play() {
@@ -100,7 +105,10 @@ qint32 Playback::heardFrame() const {
     if (!m_sounding)
         return m_reported;
     const qint64 heard = std::min(playedSample(), m_stream.samplePosition());
-    return std::clamp(m_stream.frameAtSample(heard), m_runStartFrame, lastFrame());
+    // The run's last frame is told only once it is all heard, so that a
+    // caller who stops on it never cuts it short.
+    const qint32 last = std::max(m_runStartFrame, lastFrameOfRun() - 1);
+    return std::clamp(m_stream.frameAtSample(heard), m_runStartFrame, last);
 }
 
 qint64 Playback::playedSample() const {
@@ -112,12 +120,17 @@ qint32 Playback::lastFrame() const {
     return std::max(facts().frameCount - 1, 0);
 }
 
+// The frame the current run ends on.
+qint32 Playback::lastFrameOfRun() const {
+    return std::max(m_runStartFrame, m_endFrame - 1);
+}
+
 void Playback::startAt(qint32 frame) {
     m_ticker.stop();
     m_sounding = false;
     m_output.stop();
     m_stream.seekFrame(frame);
-    m_source.restart();
+    m_source.restart(m_stream.frameStartSample(m_endFrame));
     m_runStartSample = m_stream.samplePosition();
     m_runStartFrame = frame;
     m_lastProcessed = -1;
@@ -156,7 +169,7 @@ void Playback::finish() {
     m_ticker.stop();
     m_sounding = false;
     m_output.stop();
-    report(lastFrame());
+    report(lastFrameOfRun());
 }
 
 void Playback::onOutputFailed() {

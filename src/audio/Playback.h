@@ -28,6 +28,10 @@ public:
     const StreamFacts& facts() const { return m_stream.facts(); }
     QString errorString() const { return m_error; }
 
+    // Output ends before frame `endFrame` (clamped to the stream), from the
+    // next start of output on (play, seek); open() sets the stream's end.
+    void setEndFrame(qint32 endFrame);
+
     // Starts output from frame 0, also when already playing.
     void play();
     // Pauses, or resumes when paused. Does nothing before play() or after stop().
@@ -38,7 +42,8 @@ public:
     void stop();
 
     bool isPlaying() const { return m_started; }
-    // The frame being heard now; the stream's last frame once all is heard.
+    // The frame being heard now; the last frame before the end frame only
+    // once all is heard.
     qint32 heardFrame() const;
 
     // How often frameHeard comes while output advances.
@@ -46,7 +51,9 @@ public:
 
 signals:
     // The frame being heard, every reportIntervalMs while output advances, at
-    // once when output starts at a frame, and the last frame at the end.
+    // once when output starts at a frame, and the last frame before the end
+    // frame (the start frame when it lies at or past the end) once all is
+    // heard, never before.
     void frameHeard(qint32 frame);
 
 private:
@@ -57,6 +64,7 @@ private:
     void report(qint32 frame);
     qint64 playedSample() const;
     qint32 lastFrame() const;
+    qint32 lastFrameOfRun() const;
 
     SoundOutput& m_output;
     MpegStream m_stream;
@@ -70,6 +78,7 @@ private:
     qint32 m_resumeFrame = 0;
     qint64 m_runStartSample = 0; // where the output's current run began
     qint32 m_runStartFrame = 0;
+    qint32 m_endFrame = 0;
     qint32 m_reported = 0;
     qint64 m_lastProcessed = -1; // for noticing that a drained output stands still
     int m_stillTicks = 0;

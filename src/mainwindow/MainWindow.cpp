@@ -107,7 +107,6 @@ QLineEdit* makeFrameBox(QWidget* parent) {
 
 MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_decoder(decoder.release()) {
-    static_assert(kCommandCount == PlayerController::CommandCount);
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
     setAccessibleName(QStringLiteral("Belvor 主窗口"));
@@ -169,13 +168,14 @@ void MainWindow::buildDisplays() {
 }
 
 void MainWindow::buildHiddenControls() {
-    for (int i = 0; i < PlayerController::CommandCount; ++i) {
-        const auto& info = PlayerController::commandInfo(i);
+    // Their enabled flags come from the controller, which shows its state
+    // as soon as it exists.
+    for (PlayerCommand command : allPlayerCommands) {
+        const auto& info = PlayerController::commandInfo(command);
         auto* button = new QPushButton(QString::fromUtf8(info.caption), this);
-        button->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        button->setEnabled(info.enabledAtStart);
+        button->setObjectName(QStringLiteral("Command1(%1)").arg(commandIndex(command)));
         button->hide();
-        m_commands[i] = button;
+        m_commands[commandIndex(command)] = button;
     }
     m_playSong = new QLabel(this);
     m_playSong->setObjectName(QStringLiteral("PlaySong"));
@@ -193,8 +193,10 @@ void MainWindow::buildHiddenControls() {
 }
 
 void MainWindow::connectControls() {
-    for (int i = 0; i < PlayerController::CommandCount; ++i)
-        connect(m_commands[i], &QPushButton::clicked, this, [this, i] { runCommand(i); });
+    // A click goes by the controller's flag, not by what the button shows.
+    for (PlayerCommand command : allPlayerCommands)
+        connect(commandButton(command), &QPushButton::clicked, m_controller,
+                [this, command] { m_controller->pressCommand(command); });
 
     connect(m_startFrame, &QLineEdit::textChanged, this, [this] {
         m_controller->ZHinfo();
@@ -216,23 +218,19 @@ void MainWindow::connectControls() {
     connect(m_timer, &QTimer::timeout, m_controller, &PlayerController::Timer1_Timer);
 }
 
-bool MainWindow::commandEnabled(int index) const {
-    return m_commands.at(index)->isEnabled();
+bool MainWindow::commandEnabled(PlayerCommand command) const {
+    return m_controller->commandEnabled(command);
 }
 
-void MainWindow::runCommand(int index) {
-    m_controller->runCommand(index);
+void MainWindow::runCommand(PlayerCommand command) {
+    m_controller->Command1_Click(command);
 }
 
-void MainWindow::setCommandEnabled(int index, bool enabled) {
-    m_commands.at(index)->setEnabled(enabled);
+void MainWindow::showCommandEnabled(PlayerCommand command, bool enabled) {
+    commandButton(command)->setEnabled(enabled);
 }
 
-QString MainWindow::playSong() const {
-    return m_playSong->text();
-}
-
-void MainWindow::setPlaySong(const QString& path) {
+void MainWindow::showPlaySong(const QString& path) {
     m_playSong->setText(path);
 }
 

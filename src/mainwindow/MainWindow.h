@@ -20,12 +20,12 @@ struct ProgramState;
 class SelectionSlider;
 
 // Belvor, the main window: the fact, position and segment displays, the
-// segment boxes, the position slider Sder, and the hidden controls that
-// carry the player's state (Command1(0..8), PlaySong, Yin, Timer1, MP).
-// Every control's objectName is its name. The behaviour lives in
-// PlayerController; the window forwards events to it and shows its state.
-// The skin, image buttons and hot spots attach from outside through
-// commandEnabled() and runCommand().
+// segment boxes, the position slider Sder, and the hidden controls
+// (Command1(0..8), PlaySong, Yin, Timer1, MP). Every control's objectName is
+// its name. The behaviour and the player's state live in PlayerController;
+// the window forwards events to it, and the hidden buttons and PlaySong show
+// its state. The skin, image buttons and hot spots attach from outside
+// through commandEnabled() and runCommand().
 class MainWindow : public QWidget, public PlayerControls {
     Q_OBJECT
 public:
@@ -33,14 +33,16 @@ public:
     MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Command1(index).Enabled.
-    bool commandEnabled(int index) const override;
-    // Command1_Click(index), whatever the enabled flag says.
-    void runCommand(int index);
+    // Command1(i).Enabled.
+    bool commandEnabled(PlayerCommand command) const;
+    // Command1_Click(i), whatever the enabled flag says.
+    void runCommand(PlayerCommand command);
 
     Decoder& decoder() const { return *m_decoder; }
     PlayerController& controller() const { return *m_controller; }
-    QPushButton* commandButton(int index) const { return m_commands.at(index); }
+    QPushButton* commandButton(PlayerCommand command) const {
+        return m_commands.at(commandIndex(command));
+    }
     QLineEdit* startFrameBox() const { return m_startFrame; }
     QLineEdit* endFrameBox() const { return m_endFrame; }
     SelectionSlider* slider() const { return m_slider; }
@@ -50,9 +52,8 @@ public:
 
 private:
     // PlayerControls over the widgets.
-    void setCommandEnabled(int index, bool enabled) override;
-    QString playSong() const override;
-    void setPlaySong(const QString& path) override;
+    void showCommandEnabled(PlayerCommand command, bool enabled) override;
+    void showPlaySong(const QString& path) override;
     QString startFrameText() const override;
     QString endFrameText() const override;
     void setEndFrameText(const QString& text) override;
@@ -71,12 +72,11 @@ private:
     void buildHiddenControls();
     void connectControls();
 
-    static constexpr int kCommandCount = 9;
     static constexpr int kLabelCount = 9;
 
     Decoder* m_decoder = nullptr;
     PlayerController* m_controller = nullptr;
-    std::array<QPushButton*, kCommandCount> m_commands{};
+    std::array<QPushButton*, playerCommandCount> m_commands{};
     std::array<QLabel*, kLabelCount> m_labels{};
     QLineEdit* m_startFrame = nullptr;
     QLineEdit* m_endFrame = nullptr;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace belvor {
 
@@ -35,35 +36,35 @@ struct PairPlace {
     Face face;
     const char* glyph;
     Action action;
-    int command;
+    std::optional<PlayerCommand> command; // for Command and AlwaysCommand
     const char* hoverText;
 };
 
 constexpr PairPlace kPairs[] = {
     {"ImgSet", 1260, 2985, 1275, 2985, 630, 390, "设置", "设置", Face::Round, "settings",
-     Action::Settings, -1, "设置。"},
+     Action::Settings, std::nullopt, "设置。"},
     {"ImgPlay", 2235, 2985, 2235, 2985, 630, 390, "播放", "播放", Face::Round, "play",
-     Action::Command, 0, "播放选择的MP3文件。"},
+     Action::Command, PlayerCommand::Play, "播放选择的MP3文件。"},
     {"ImgKj", 2865, 3000, 2865, 3015, 630, 390, "快进", "快进", Face::Round, "forward",
-     Action::Command, 7, "向前跳跃%1帧。"},
+     Action::Command, PlayerCommand::Forward, "向前跳跃%1帧。"},
     {"ImgDt", 3450, 2985, 3480, 2985, 630, 390, "倒退", "倒退", Face::Round, "back",
-     Action::Command, 8, "向后跳跃%1帧。"},
+     Action::Command, PlayerCommand::Back, "向后跳跃%1帧。"},
     {"ImgStop", 4065, 3000, 4065, 2985, 630, 390, "停止", "停止", Face::Round, "stop",
-     Action::Command, 2, "停止播放选择的MP3文件。"},
+     Action::Command, PlayerCommand::Stop, "停止播放选择的MP3文件。"},
     {"ImgPas", 4695, 3000, 4695, 3000, 630, 390, "暂停", "暂停", Face::Round, "pause",
-     Action::Command, 1, "暂停播放选择的MP3文件"},
+     Action::Command, PlayerCommand::Pause, "暂停播放选择的MP3文件"},
     {"Imgzh", 5310, 3000, 5325, 3000, 630, 390, "转换", "转换", Face::Round, "convert",
-     Action::Command, 4,
+     Action::Command, PlayerCommand::Convert,
      "转换选择的MP3文件到WAV文件。在转换之前须停止播放MP3，"
      "您也可以设置起始帧或结束帧进行截段转换。"},
     {"ImgTc", 5925, 3000, 5940, 3000, 630, 390, "打开", "打开", Face::Round, "open",
-     Action::Command, 5, "选择Mp3文件进行操作。"},
+     Action::Command, PlayerCommand::Open, "选择Mp3文件进行操作。"},
     {"ImgClo", 6630, 2985, 6660, 3000, 630, 390, "退出", "退出", Face::Round, "exit",
-     Action::AlwaysCommand, 3, "关闭Belvor 1.10。"},
+     Action::AlwaysCommand, PlayerCommand::Exit, "关闭Belvor 1.10。"},
     {"ImgUp", 6480, 480, 6480, 480, 675, 330, "", "升级程序", Face::Plate, "update",
-     Action::LinksPanel, -1, "升级程序。"},
+     Action::LinksPanel, std::nullopt, "升级程序。"},
     {"ImgLnk", 6480, 855, 6480, 855, 675, 330, "", "联接到Mp3网站", Face::Plate, "link",
-     Action::SiteList, -1, "联接到Mp3网站。"},
+     Action::SiteList, std::nullopt, "联接到Mp3网站。"},
 };
 
 enum class Role { Drag, ShowTips, Minimize, End, Preview };
@@ -97,8 +98,6 @@ constexpr ControlHover kControlHovers[] = {
     {"Sder", "播放进程指示，您也可以拖动滑标进行快进或倒退。"},
     {"Label2", nullptr},
 };
-
-constexpr int kPreviewCommand = 6;
 
 // With BELVOR_PAINT_STAMP set, the window's first paint writes its wall-clock
 // time (microseconds since the epoch) to stderr, for bench/startup.
@@ -197,15 +196,15 @@ void MainWindowFace::addImagePairs() {
             pair->setHoverText(hover);
 
         const Action action = place.action;
-        const int command = place.command;
+        const std::optional<PlayerCommand> command = place.command;
         connect(pair, &ImagePair::triggered, this, [this, action, command] {
             switch (action) {
             case Action::Command:
-                runIfEnabled(command);
+                runIfEnabled(*command);
                 break;
             case Action::AlwaysCommand:
                 if (m_actions.runCommand)
-                    m_actions.runCommand(command);
+                    m_actions.runCommand(*command);
                 break;
             case Action::Settings:
                 if (m_actions.showSettings)
@@ -254,7 +253,8 @@ void MainWindowFace::addHotSpots() {
             m_redDot = new RedDot(m_window);
             connect(spot, &HotSpot::pressed, m_redDot, &QWidget::show);
             connect(spot, &HotSpot::released, m_redDot, &QWidget::hide);
-            connect(spot, &HotSpot::clicked, this, [this] { runIfEnabled(kPreviewCommand); });
+            connect(spot, &HotSpot::clicked, this,
+                    [this] { runIfEnabled(PlayerCommand::Preview); });
             break;
         }
     }
@@ -276,7 +276,7 @@ void MainWindowFace::watchControls() {
     }
 }
 
-void MainWindowFace::runIfEnabled(int command) const {
+void MainWindowFace::runIfEnabled(PlayerCommand command) const {
     if (m_actions.commandEnabled && m_actions.commandEnabled(command) && m_actions.runCommand)
         m_actions.runCommand(command);
 }

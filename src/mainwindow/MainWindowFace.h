@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlayerCommand.h"
 #include "SkinPicture.h"
 
 #include <QHash>
@@ -26,12 +27,12 @@ class MainWindowFace : public QObject {
 public:
     // What the face asks of the program. Unset functions do nothing.
     struct Actions {
-        std::function<bool(int)> commandEnabled; // Command1(i).Enabled
-        std::function<void(int)> runCommand;     // Command1_Click(i)
-        std::function<void()> showSettings;      // Seter
-        std::function<void()> showLinksPanel;    // Softup, beside the window's right edge
-        std::function<void()> showSiteList;      // Link, beside the window's left edge
-        std::function<qint32()> jumpFrames;      // JumpFrames, for the jump buttons' hover texts
+        std::function<bool(PlayerCommand)> commandEnabled; // Command1(i).Enabled
+        std::function<void(PlayerCommand)> runCommand;     // Command1_Click(i)
+        std::function<void()> showSettings;                // Seter
+        std::function<void()> showLinksPanel;              // Softup, beside the window's right edge
+        std::function<void()> showSiteList;                // Link, beside the window's left edge
+        std::function<qint32()> jumpFrames; // JumpFrames, for the jump buttons' hover texts
     };
 
     MainWindowFace(QWidget* window, Actions actions);
@@ -51,7 +52,7 @@ private:
     void addImagePairs();
     void addHotSpots();
     void watchControls();
-    void runIfEnabled(int command) const;
+    void runIfEnabled(PlayerCommand command) const;
 
     QWidget* m_window = nullptr;
     Actions m_actions;

@@ -1,6 +1,5 @@
 #include "PlayerController.h"
 
-#include "ConversionProgress.h"
 #include "Decoder.h"
 #include "EndProgram.h"
 #include "FrameText.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace belvor {
 
@@ -21,17 +21,26 @@ namespace {
 
 using Label = PlayerControls::Label;
 
-constexpr std::array<PlayerController::CommandInfo, PlayerController::CommandCount> kCommands{{
-    {"播放键", false},
-    {"暂停", false},
-    {"停止", false},
-    {"退出", true},
-    {"转换到WAV文件", false},
-    {"打开", true},
-    {"试听", false},
-    {"前进100帧", true},
-    {"倒退100帧", true},
+// In Command1 order, which the check below holds.
+constexpr std::array<PlayerController::CommandInfo, playerCommandCount> kCommands{{
+    {PlayerCommand::Play, "播放键", false},
+    {PlayerCommand::Pause, "暂停", false},
+    {PlayerCommand::Stop, "停止", false},
+    {PlayerCommand::Exit, "退出", true},
+    {PlayerCommand::Convert, "转换到WAV文件", false},
+    {PlayerCommand::Open, "打开", true},
+    {PlayerCommand::Preview, "试听", false},
+    {PlayerCommand::Forward, "前进100帧", true},
+    {PlayerCommand::Back, "倒退100帧", true},
 }};
+
+constexpr bool inCommandOrder() {
+    for (int i = 0; i < playerCommandCount; ++i)
+        if (commandIndex(kCommands[i].command) != i)
+            return false;
+    return true;
+}
+static_assert(inCommandOrder());
 
 // The name of the file as its folder lists it, upper case; empty when there
 // is no such plain, visible file.
@@ -46,85 +55,100 @@ QString listedName(const QString& path) {
 
 } // namespace
 
-const PlayerController::CommandInfo& PlayerController::commandInfo(int index) {
-    return kCommands.at(index);
+const PlayerController::CommandInfo& PlayerController::commandInfo(PlayerCommand command) {
+    return kCommands.at(commandIndex(command));
 }
 
 PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, ProgramState& state,
                                    QObject* parent)
     : QObject(parent), m_controls(controls), m_decoder(decoder), m_state(state) {
+    for (PlayerCommand command : allPlayerCommands) {
+        m_player.enabled[commandIndex(command)] = commandInfo(command).enabledAtStart;
+        m_controls.showCommandEnabled(command, commandInfo(command).enabledAtStart);
+    }
     connect(&m_decoder, &Decoder::ActFrame, this, &PlayerController::MP_ActFrame);
     connect(&m_decoder, &Decoder::writeFailed, this, &PlayerController::reportConversionFailure);
 }
 
-void PlayerController::runCommand(int index) {
-    switch (index) {
-    case Play:
+void PlayerController::Command1_Click(PlayerCommand command) {
+    switch (command) {
+    case PlayerCommand::Play:
         play();
         break;
-    case Pause:
+    case PlayerCommand::Pause:
         pauseOrResume();
         break;
-    case Stop:
+    case PlayerCommand::Stop:
         stop();
         break;
-    case Exit:
+    case PlayerCommand::Exit:
         EndProgram();
         break;
-    case Convert:
+    case PlayerCommand::Convert:
         convert();
         break;
-    case Open:
+    case PlayerCommand::Open:
         open();
         break;
-    case Preview:
+    case PlayerCommand::Preview:
         preview();
         break;
-    case Forward:
+    case PlayerCommand::Forward:
         jump(m_state.JumpFrames);
         break;
-    case Back:
+    case PlayerCommand::Back:
         jump(-qint64(m_state.JumpFrames));
-        break;
-    default:
         break;
     }
 }
 
-void PlayerController::pressCommand(int index) {
-    if (m_controls.commandEnabled(index))
-        runCommand(index);
+void PlayerController::pressCommand(PlayerCommand command) {
+    if (commandEnabled(command))
+        Command1_Click(command);
+}
+
+void PlayerController::setCommandEnabled(PlayerCommand command, bool enabled) {
+    m_player.enabled[commandIndex(command)] = enabled;
+    m_controls.showCommandEnabled(command, enabled);
+}
+
+void PlayerController::setPlaySong(const QString& path) {
+    m_player.playSong = path;
+    m_controls.showPlaySong(path);
 }
 
 void PlayerController::play() {
-    m_controls.setCommandEnabled(Pause, true);
-    m_controls.setCommandEnabled(Stop, true);
-    m_controls.setCommandEnabled(Convert, false);
-    m_controls.setCommandEnabled(Preview, false);
+    setCommandEnabled(PlayerCommand::Pause, true);
+    setCommandEnabled(PlayerCommand::Stop, true);
+    setCommandEnabled(PlayerCommand::Convert, false);
+    setCommandEnabled(PlayerCommand::Preview, false);
     m_controls.setSliderEnabled(true);
     m_decoder.Stop();
-    m_decoder.OpenFile(QString(), m_controls.playSong());
+    m_decoder.OpenFile(QString(), playSong());
     MPinfo();
     m_decoder.Play();
 }
 
 void PlayerController::pauseOrResume() {
     m_decoder.Pause();
-    m_controls.setCommandEnabled(Play, !m_controls.commandEnabled(Play));
+    setCommandEnabled(PlayerCommand::Play, !commandEnabled(PlayerCommand::Play));
 }
 
+// Also ends the watch of a preview or conversion, so that a later play is
+// not cut off at that range's end.
 void PlayerController::stop() {
     m_decoder.Stop();
+    m_controls.setWatchEnabled(false);
     m_controls.setSliderValue(0);
-    m_controls.setCommandEnabled(Pause, false);
+    setCommandEnabled(PlayerCommand::Pause, false);
     m_controls.setSliderEnabled(false);
-    m_controls.setCommandEnabled(Play, true);
-    m_controls.setCommandEnabled(Convert, true);
-    m_controls.setCommandEnabled(Preview, true);
+    setCommandEnabled(PlayerCommand::Play, true);
+    setCommandEnabled(PlayerCommand::Convert, true);
+    setCommandEnabled(PlayerCommand::Preview, true);
 }
 
 void PlayerController::convert() {
-    const QString song = m_controls.playSong();
+    const QString song = playSong();
     const QString suggestion = song.size() >= 4 ? song.chopped(4) : QString();
     const QString answer = userDialogs().get().input(
         m_controls.dialogOwner(), QStringLiteral("请输入目标文件路径（无须输入扩展名WAV）："),
@@ -147,10 +171,6 @@ void PlayerController::convert() {
         reportConversionFailure(target, m_decoder.errorString());
         return;
     }
-    // Frames start..end-1 go to the file; the decoder then reports the range's
-    // last frame, which the watch takes as the end.
-    if (const auto end = FrameText::frame(m_controls.endFrameText()))
-        m_decoder.setEndFrame(std::max<qint32>(*end, 0));
     runSegment();
 }
 
@@ -158,21 +178,25 @@ void PlayerController::open() {
     const QString chosen = userDialogs().get().openFile(m_controls.dialogOwner()).trimmed();
     if (chosen.isEmpty())
         return;
-    m_controls.setPlaySong(chosen);
+    setPlaySong(chosen);
     m_decoder.Stop();
-    m_controls.setCommandEnabled(Play, true);
-    pressCommand(Play);
+    setCommandEnabled(PlayerCommand::Play, true);
+    pressCommand(PlayerCommand::Play);
 }
 
 void PlayerController::preview() {
-    m_decoder.OpenFile(QString(), m_controls.playSong());
+    m_decoder.OpenFile(QString(), playSong());
     runSegment();
 }
 
-// The common tail of preview and convert: output from the start frame, with
-// the watch on to stop it near the end frame. Without a start frame the
-// output runs from the beginning.
+// The common tail of preview and convert, after the decoder opened the
+// stream: frames start..end-1 are heard or written, the decoder ending the
+// output at the end frame by itself and reporting the range's last frame;
+// the watch then switches itself off. Without a start frame the output runs
+// from the beginning, without an end frame to the stream's end.
 void PlayerController::runSegment() {
+    if (const auto end = FrameText::frame(m_controls.endFrameText()))
+        m_decoder.setEndFrame(std::max<qint32>(*end, 0));
     const auto start = FrameText::frame(m_controls.startFrameText());
     if (start)
         m_controls.setSliderValue(*start);
@@ -192,7 +216,7 @@ void PlayerController::jump(qint64 frames) {
 void PlayerController::MPinfo() {
     const qint32 frames = m_decoder.FrameCount();
     m_controls.setSliderMaximum(frames);
-    m_controls.setLabelText(Label::FileName, listedName(m_controls.playSong()));
+    m_controls.setLabelText(Label::FileName, listedName(playSong()));
     const auto length = StreamFactsFormat::lengthText(frames, m_decoder.MsPerFrame());
     if (!length)
         return;
@@ -203,10 +227,10 @@ void PlayerController::MPinfo() {
     m_controls.setEndFrameText(QString::number(frames));
 
     // A stream of neither mode keeps the answer of the one before.
-    const qint16 mode = m_decoder.ChannelMode();
-    if (mode == 4)
+    const ChannelMode mode = m_decoder.ChannelMode();
+    if (mode == ChannelMode::Mono)
         m_stereoText = QStringLiteral("No");
-    else if (mode == 2)
+    else if (mode == ChannelMode::Stereo)
         m_stereoText = QStringLiteral("Yes");
     m_controls.setLabelText(Label::Stereo, m_stereoText);
     ZHinfo();
@@ -238,11 +262,11 @@ void PlayerController::showPosition() {
 }
 
 void PlayerController::sliderPressed() {
-    pressCommand(Pause);
+    pressCommand(PlayerCommand::Pause);
 }
 
 void PlayerController::sliderReleased() {
-    pressCommand(Pause);
+    pressCommand(PlayerCommand::Pause);
 }
 
 void PlayerController::sliderClicked() {
@@ -257,10 +281,13 @@ void PlayerController::Timer1_Timer() {
     const auto end = FrameText::number(m_controls.endFrameText());
     if (!end)
         return;
-    // An end frame past the stream counts as the stream's end, which the
-    // decoder's reports can reach; otherwise the watch would never fire.
-    const double lastWanted = std::min(*end, double(std::max(0, m_controls.sliderMaximum())));
-    if (m_controls.sliderValue() > lastWanted - conversionEndGuard) {
+    // The decoder's last report of a range is its last frame, end - 1, the
+    // end frame being rounded as the decoder was given it. An end frame past
+    // the stream counts as the stream's end, which the reports can reach;
+    // otherwise the watch would never fire.
+    const double endFrame =
+        std::min(std::nearbyint(*end), double(std::max(0, m_controls.sliderMaximum())));
+    if (m_controls.sliderValue() >= endFrame - 1) {
         m_decoder.Stop();
         m_controls.setWatchEnabled(false);
     }

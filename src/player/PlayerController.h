@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlayerCommand.h"
+#include "PlayerState.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,28 +15,35 @@ struct ProgramState;
 // The main window's nine player commands (Command1_Click), the stream facts
 // and segment display (MPinfo, ZHinfo, the position display), the slider's
 // and the decoder's handlers and the end-of-range watch (Timer1_Timer).
-// Works on the window's controls through PlayerControls and drives the
-// window's decoder MP; both, and the program's state, must outlive it.
-// User-interface thread only.
+// Keeps the commands' enabled flags and the open file's path, which the
+// window's hidden controls show; works on the window's other controls through
+// PlayerControls and drives the window's decoder MP. The controls, the
+// decoder and the program's state must outlive it. User-interface thread only.
 class PlayerController : public QObject {
     Q_OBJECT
 public:
-    enum Command { Play, Pause, Stop, Exit, Convert, Open, Preview, Forward, Back, CommandCount };
-
     struct CommandInfo {
+        PlayerCommand command;
         const char* caption; // UTF-8 caption of the hidden button
         bool enabledAtStart;
     };
-    static const CommandInfo& commandInfo(int index);
+    static const CommandInfo& commandInfo(PlayerCommand command);
 
+    // Shows the commands' start flags on `controls` at once.
     PlayerController(PlayerControls& controls, Decoder& decoder, ProgramState& state,
                      QObject* parent = nullptr);
 
-    // Command1_Click: runs the command whatever its enabled flag says.
-    void runCommand(int index);
+    // Runs the command whatever its enabled flag says.
+    void Command1_Click(PlayerCommand command);
     // Pressing a hidden button: like a real button, a disabled one does
     // nothing. This keeps the slider's press before the first play harmless.
-    void pressCommand(int index);
+    void pressCommand(PlayerCommand command);
+
+    // Command1(i).Enabled.
+    bool commandEnabled(PlayerCommand command) const { return m_player.isEnabled(command); }
+    void setCommandEnabled(PlayerCommand command, bool enabled);
+    // PlaySong: the open file's full path.
+    const QString& playSong() const { return m_player.playSong; }
 
     void MPinfo();
     void ZHinfo();
@@ -55,11 +65,13 @@ private:
     void preview();
     void jump(qint64 frames);
     void runSegment();
+    void setPlaySong(const QString& path);
     void reportConversionFailure(const QString& target, const QString& reason);
 
     PlayerControls& m_controls;
     Decoder& m_decoder;
     ProgramState& m_state;
+    PlayerState m_player;
     QString m_stereoText; // "Yes" or "No"
 };
 

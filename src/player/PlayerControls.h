@@ -1,14 +1,17 @@
 #pragma once
 
+#include "PlayerCommand.h"
+
 #include <QString>
 
 class QObject;
 
 namespace belvor {
 
-// The main window's controls as the player commands see them: the hidden
-// command buttons, the segment boxes, the position slider, the watch timer
-// and the fact labels. The main window implements it over its widgets.
+// The main window's controls as the player commands see them: the segment
+// boxes, the position slider, the watch timer and the fact labels, and the
+// hidden controls that show the player's state. The main window implements
+// it over its widgets.
 // Setters behave like the controls: a new slider value or end-frame text
 // raises the control's own change handling, and the slider keeps its value
 // within 0..sliderMaximum().
@@ -28,13 +31,10 @@ public:
 
     virtual ~PlayerControls() = default;
 
-    // Command1(index).Enabled, index 0..8.
-    virtual bool commandEnabled(int index) const = 0;
-    virtual void setCommandEnabled(int index, bool enabled) = 0;
-
-    // PlaySong: the open file's full path.
-    virtual QString playSong() const = 0;
-    virtual void setPlaySong(const QString& path) = 0;
+    // Command1(i).Enabled and PlaySong show the player's state, for screen
+    // readers and tests; the player never reads them back.
+    virtual void showCommandEnabled(PlayerCommand command, bool enabled) = 0;
+    virtual void showPlaySong(const QString& path) = 0;
 
     // Text1 and Text2: the segment's start and end frame as typed.
     virtual QString startFrameText() const = 0;

@@ -30,9 +30,13 @@ QString StreamFactsFormat::bitRateText(qint32 bitsPerSecond) {
 }
 
 QString StreamFactsFormat::numberText(double value) const {
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return withDecimalPoint(QString::number(value, 'f', QLocale::FloatingPointShortest));
+    // A difference of typed numbers carries binary noise in its last digits
+    // (0.3 - 0.1 is 0.19999999999999998): 15 significant digits, which a
+    // double always holds exactly, drop it.
+    const double tidy = QString::number(value, 'g', 15).toDouble();
+    if (tidy == std::trunc(tidy) && std::fabs(tidy) < 1e15)
+        return QString::number(static_cast<qint64>(tidy));
+    return withDecimalPoint(QString::number(tidy, 'f', QLocale::FloatingPointShortest));
 }
 
 QString StreamFactsFormat::secondsText(double seconds) const {

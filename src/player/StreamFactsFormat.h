@@ -22,7 +22,7 @@ public:
     static QString bitRateText(qint32 bitsPerSecond); // "128 kbps"
 
     // A number as text: whole numbers without decimals, otherwise with the
-    // decimals needed ("98.5").
+    // decimals needed ("98.5"; "0.2" for 0.3 - 0.1, never binary noise).
     QString numberText(double value) const;
     // "#0.00": at least one integer digit and exactly two decimals.
     QString secondsText(double seconds) const;

@@ -61,6 +61,7 @@ private slots:
     void threadsWriteTheSameFile_data();
     void threadsWriteTheSameFile();
     void stopCutsOff();
+    void oneStartPerOpen();
     void killedProcessLeavesValidFile();
     void unwritableTarget();
     void targetLostBeforeTheEnd_data();
@@ -319,6 +320,32 @@ void ConverterTest::stopCutsOff() {
     QTest::qWait(200);
     QVERIFY(finished.isEmpty());
     converter.stop(); // twice is harmless
+}
+
+// A start() while the worker runs, or after it ended, starts nothing: the
+// worker is never assigned over and the file stays as the first run left it.
+void ConverterTest::oneStartPerOpen() {
+    const QString target = m_dir.filePath("started twice.wav");
+    Converter converter;
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(m_cbr, target));
+    const qint32 frames = converter.facts().frameCount;
+    converter.start(0, frames);
+    converter.start(10, 20);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 1);
+    const qint64 size = QFileInfo(target).size();
+    const std::vector<int16_t> first = testmedia::readWav(target).samples;
+
+    converter.start(10, 20);
+    QVERIFY(!converter.isRunning());
+    QTest::qWait(100);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(QFileInfo(target).size(), size);
+    QVERIFY(testmedia::readWav(target).samples == first);
+    QCOMPARE(qint64(first.size()), converter.facts().totalSamples * converter.facts().channels);
 }
 
 // The process dies mid-conversion without any chance to tidy up: the file on

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(rig.decoder->OpenFile({}, mp3), 0);
         QCOMPARE(rig.decoder->SampleRate(), rate);
         QCOMPARE(rig.decoder->BitRate(), bitRate);
-        QCOMPARE(rig.decoder->ChannelMode(), qint16(channelMode));
+        QCOMPARE(int(rig.decoder->ChannelMode()), channelMode);
         QCOMPARE(qRound(rig.decoder->MsPerFrame() * 1000), qRound(msPerFrame * 1000));
         QCOMPARE(rig.decoder->FrameCount(), reference.facts().frameCount);
         // Two seconds of audio in frames of that length.
@@ -256,6 +256,54 @@ private slots:
         QCOMPARE(rig.nextFrame(), std::max(landed, m_reference.frameAtSample(heard)));
     }
 
+    void endFrameEndsTheOutput_data() {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint32>("end");  // given to setEndFrame
+        QTest::addColumn<qint32>("stop"); // frame after the last heard
+        QTest::newRow("a range") << 40 << 100 << 100;
+        QTest::newRow("one frame") << 40 << 41 << 41;
+        QTest::newRow("past the stream") << 200 << 100000 << -1;
+        QTest::newRow("end before start") << 100 << 40 << 100;
+    }
+    void endFrameEndsTheOutput() {
+        QFETCH(qint32, start);
+        QFETCH(qint32, end);
+        QFETCH(qint32, stop);
+        Rig rig;
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        if (stop < 0)
+            stop = rig.decoder->FrameCount();
+        rig.decoder->setEndFrame(end);
+        rig.decoder->Play();
+        rig.decoder->Seek(start);
+        QCOMPARE(rig.lastFrame(), start);
+        rig.frames->clear();
+        // Heard step by step: the range's last frame is told only at its end.
+        const qint32 last = std::max(start, stop - 1);
+        while (rig.output->isStarted()) {
+            rig.output->play(second / 10);
+            QVERIFY(rig.nextFrame() >= 0);
+            if (rig.output->isStarted())
+                QVERIFY2(rig.lastFrame() < last || last == start,
+                         qPrintable(QString::number(rig.lastFrame())));
+        }
+        QCOMPARE(rig.lastFrame(), last);
+        // Exactly the samples of frames start..stop-1 went to the device.
+        const qint64 from = m_reference.frameStartSample(start);
+        const qint64 samples = std::max<qint64>(m_reference.frameStartSample(stop) - from, 0);
+        QCOMPARE(rig.output->data().size(), samples * 4);
+        if (samples > 0)
+            QVERIFY(sameAudio(rig.output->data(), from));
+
+        // A new OpenFile plays to the stream's end again.
+        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        rig.decoder->Play();
+        rig.output->play(10 * second);
+        QTRY_VERIFY(!rig.output->isStarted());
+        QCOMPARE(rig.lastFrame(), rig.decoder->FrameCount() - 1);
+        QCOMPARE(rig.output->data().size(), qint64(m_decoded.size()) * 2);
+    }
+
     void playStartsFromTheTopAndOpenReplaces() {
         Rig rig;
         QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
@@ -273,7 +321,7 @@ private slots:
         QVERIFY(testmedia::makeMp3(mono, 1.0, {"-m", "m"}, 44100, 1));
         QCOMPARE(rig.decoder->OpenFile({}, mono), 0);
         QVERIFY(!rig.output->isStarted());
-        QCOMPARE(rig.decoder->ChannelMode(), qint16(4));
+        QCOMPARE(rig.decoder->ChannelMode(), ChannelMode::Mono);
         rig.frames->clear();
         QTest::qWait(100);
         QVERIFY(rig.frames->isEmpty());
@@ -290,7 +338,7 @@ private slots:
         rig.decoder->Play();
         rig.decoder->Pause();
         QCOMPARE(rig.decoder->FrameCount(), 0);
-        QCOMPARE(rig.decoder->ChannelMode(), qint16(0));
+        QCOMPARE(rig.decoder->ChannelMode(), ChannelMode::None);
         QCOMPARE(rig.output->startCount(), 0);
         QVERIFY(rig.frames->isEmpty());
 

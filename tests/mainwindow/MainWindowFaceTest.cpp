@@ -7,6 +7,7 @@
 #include "ImagePair.h"
 #include "MainWindow.h"
 #include "MakerInfo.h"
+#include "PlayerController.h"
 #include "Pointer.h"
 #include "ProgramState.h"
 #include "Tips.h"
@@ -71,8 +72,10 @@ void MainWindowFaceTest::initTestCase() {
 
 MainWindowFace::Actions MainWindowFaceTest::recordingActions() {
     MainWindowFace::Actions actions;
-    actions.commandEnabled = [this](int i) { return m_window->commandEnabled(i); };
-    actions.runCommand = [this](int i) { m_calls << QStringLiteral("run %1").arg(i); };
+    actions.commandEnabled = [this](PlayerCommand c) { return m_window->commandEnabled(c); };
+    actions.runCommand = [this](PlayerCommand c) {
+        m_calls << QStringLiteral("run %1").arg(commandIndex(c));
+    };
     actions.showSettings = [this] { m_calls << QStringLiteral("settings"); };
     actions.showLinksPanel = [this] { m_calls << QStringLiteral("links"); };
     actions.showSiteList = [this] { m_calls << QStringLiteral("sites"); };
@@ -354,9 +357,9 @@ void MainWindowFaceTest::pressAndRelease() {
     QFETCH(bool, releaseOff);
     QFETCH(QStringList, calls);
     if (enable >= 0)
-        m_window->commandButton(enable)->setEnabled(true);
+        m_window->controller().setCommandEnabled(playerCommandAt(enable), true);
     if (pair == QLatin1String("ImgClo"))
-        QVERIFY(m_window->commandEnabled(3));
+        QVERIFY(m_window->commandEnabled(PlayerCommand::Exit));
 
     ImagePair* buttons = m_face->imagePair(pair);
     QVERIFY(buttons);
@@ -412,7 +415,7 @@ void MainWindowFaceTest::previewButton() {
     QFETCH(bool, enabled);
     QFETCH(bool, releaseOff);
     QFETCH(QStringList, calls);
-    m_window->commandButton(6)->setEnabled(enabled);
+    m_window->controller().setCommandEnabled(PlayerCommand::Preview, enabled);
     QWidget* spot = child("Label7");
     QWidget* dot = child("Shape1");
     QVERIFY(!dot->isVisible());

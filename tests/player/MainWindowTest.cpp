@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Decoder.h"
 #include "EndProgram.h"
+#include "FakeSoundOutput.h"
 #include "PlayerController.h"
 #include "PlayerTestSupport.h"
 #include "ProgramState.h"
@@ -24,7 +25,8 @@ using playertest::typeInto;
 using Label = PlayerControls::Label;
 
 // The main window's controls, their start state, and the commands' enabled
-// flags as the commands move them, with the real decoder behind them.
+// flags as the commands move them, with the real decoder behind them on a
+// fake sound device.
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -41,6 +43,7 @@ private slots:
     void firstWatchTickSwitchesItselfOff();
     void flagsAfterCommands_data();
     void flagsAfterCommands();
+    void hiddenControlsOnlyShowTheState();
     void exitEndsTheProgram();
     void segmentDisplay_data();
     void segmentDisplay();
@@ -141,11 +144,11 @@ void MainWindowTest::hiddenCommands() {
     QFETCH(bool, enabled);
     auto* button = m_player.window->findChild<QPushButton*>(QString("Command1(%1)").arg(index));
     QVERIFY(button);
-    QCOMPARE(button, m_player.window->commandButton(index));
+    QCOMPARE(button, m_player.window->commandButton(playerCommandAt(index)));
     QVERIFY(!button->isVisible());
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->isEnabled(), enabled);
-    QCOMPARE(m_player.window->commandEnabled(index), enabled);
+    QCOMPARE(m_player.window->commandEnabled(playerCommandAt(index)), enabled);
 }
 
 void MainWindowTest::startState() {
@@ -210,14 +213,14 @@ void MainWindowTest::runStep(const QString& step) {
         QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
         return;
     } else if (step == "cancel") {
-        m_player.window->runCommand(PlayerController::Open);
+        m_player.window->runCommand(PlayerCommand::Open);
         return;
     }
     const int index = commands.indexOf(step);
     QVERIFY2(index >= 0, qPrintable(step));
     // The hidden buttons are pressed the way the image buttons use them.
-    QVERIFY(m_player.window->commandEnabled(index));
-    m_player.window->commandButton(index)->click();
+    QVERIFY(m_player.window->commandEnabled(playerCommandAt(index)));
+    m_player.window->commandButton(playerCommandAt(index))->click();
 }
 
 void MainWindowTest::flagsAfterCommands_data() {
@@ -255,14 +258,34 @@ void MainWindowTest::flagsAfterCommands() {
             return;
     }
     QCOMPARE(flags(*m_player.window), expected);
-    if (steps.contains("open") && !steps.contains("cancel"))
-        QCOMPARE(m_player.window->playSongLabel()->text(), m_song);
+    const QString song = steps.contains("open") ? m_song : QString();
+    QCOMPARE(m_player.window->controller().playSong(), song);
+    QCOMPARE(m_player.window->playSongLabel()->text(), song);
+}
+
+// The player's state lives in the controller: a hidden control changed from
+// outside changes nothing, and the next change of the state shows again.
+void MainWindowTest::hiddenControlsOnlyShowTheState() {
+    QPushButton* play = m_player.window->commandButton(PlayerCommand::Play);
+    play->setEnabled(true);
+    QVERIFY(!m_player.window->commandEnabled(PlayerCommand::Play));
+    play->click();
+    QCOMPARE(m_player.fake->startCount(), 0); // nothing played
+    m_player.window->playSongLabel()->setText(m_song);
+    QCOMPARE(m_player.window->controller().playSong(), QString());
+
+    m_player.window->controller().setCommandEnabled(PlayerCommand::Play, false);
+    QVERIFY(!play->isEnabled());
+    m_player.window->controller().setCommandEnabled(PlayerCommand::Pause, true);
+    QVERIFY(m_player.window->commandButton(PlayerCommand::Pause)->isEnabled());
+    playertest::openThroughDialog(*m_player.window, m_player.dialogs, m_song);
+    QCOMPARE(m_player.window->playSongLabel()->text(), m_song);
 }
 
 void MainWindowTest::exitEndsTheProgram() {
     int ends = 0;
     setEndProgramHandler([&ends] { ++ends; });
-    m_player.window->commandButton(PlayerController::Exit)->click();
+    m_player.window->commandButton(PlayerCommand::Exit)->click();
     QCOMPARE(ends, 1);
 }
 
@@ -304,6 +327,11 @@ void MainWindowTest::segmentDisplay_data() {
                                << ""
                                << "10"
                                << "0.26" << 7 << 10;
+    // A difference of typed decimals shows the decimals needed.
+    QTest::newRow("decimals without noise") << "0.1"
+                                            << "0.3"
+                                            << "0.2"
+                                            << "0.01" << 0 << 0;
     // Typing passes "1e1" (10) on the way: the selection keeps 10..100.
     QTest::newRow("start huge") << "1e12"
                                 << "100"

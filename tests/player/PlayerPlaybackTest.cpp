@@ -1,5 +1,7 @@
 #include "Decoder.h"
+#include "FakeSoundOutput.h"
 #include "MainWindow.h"
+#include "MpegStream.h"
 #include "PlayerController.h"
 #include "PlayerTestSupport.h"
 #include "ProgramState.h"
@@ -23,9 +25,15 @@ using playertest::flags;
 using playertest::typeInto;
 using Label = PlayerControls::Label;
 
-// Playback from the main window with the real decoder on the sound device:
-// the stream facts, the position that follows the output, the slider, the
-// jumps, stop, and the end-of-range watch.
+namespace {
+constexpr qint64 second = 1'000'000; // microseconds
+constexpr qint64 rate = 44100;       // of the test songs
+} // namespace
+
+// Playback from the main window with the real decoder on a fake sound device
+// that sounds exactly as much as the test tells it to: the stream facts, the
+// position that follows what was heard, the slider, the jumps, stop, and the
+// end-of-range watch.
 class PlayerPlaybackTest : public QObject {
     Q_OBJECT
 private slots:
@@ -42,10 +50,10 @@ private slots:
     void jumpsStayOnTheSlider_data();
     void jumpsStayOnTheSlider();
     void jumpSeeksTheOutput();
-    void watchEndsPreview_data();
-    void watchEndsPreview();
+    void previewHearsTheSegment_data();
+    void previewHearsTheSegment();
     void watchWaitsForAnEndFrame();
-    void watchOutlivesStop();
+    void stopEndsTheWatch();
     void brokenFilesDoNoHarm_data();
     void brokenFilesDoNoHarm();
 
@@ -53,12 +61,21 @@ private:
     void open(const QString& path);
     QString label(Label which) const { return m_player.window->label(which)->text(); }
     qint32 position() const { return m_player.window->slider()->value(); }
+    FakeSoundOutput& device() const { return *m_player.fake; }
+    // The frame heard `usecs` into a run of the song that began at `frame`.
+    qint32 heardAfter(qint32 frame, qint64 usecs) const {
+        return m_songMap.frameAtSample(m_songMap.frameStartSample(frame) + usecs * rate / second);
+    }
+    // Sounds the output a fifth of a second at a time, each step followed by
+    // its report, until the output ends.
+    void playThrough();
     // Lowest position reported from now on.
     void trackLowest(qint32* lowest);
 
     QTemporaryDir m_dir;
-    QString m_song;  // 8 s, stereo, 44.1 kHz, 128 kbps
-    QString m_short; // 2 s
+    QString m_song;       // 8 s, stereo, 44.1 kHz, 128 kbps
+    QString m_short;      // 2 s
+    MpegStream m_songMap; // the song, for its frame and sample map
     playertest::WindowFixture m_player;
 };
 
@@ -69,6 +86,7 @@ void PlayerPlaybackTest::initTestCase() {
     m_short = m_dir.filePath("short.mp3");
     QVERIFY(testmedia::makeMp3(m_song, 8.0, {"-b", "128"}));
     QVERIFY(testmedia::makeMp3(m_short, 2.0, {"-b", "128"}));
+    QVERIFY(m_songMap.open(m_song));
 
     const QString wav48 = m_dir.filePath("48k.wav");
     QVERIFY(testmedia::makeSignalWav(wav48, 2.0, 48000, 2));
@@ -92,6 +110,15 @@ void PlayerPlaybackTest::cleanup() {
 
 void PlayerPlaybackTest::open(const QString& path) {
     playertest::openThroughDialog(*m_player.window, m_player.dialogs, path);
+}
+
+void PlayerPlaybackTest::playThrough() {
+    for (int step = 0; step < 1000 && device().isStarted(); ++step) {
+        const qint32 before = position();
+        device().play(second / 5);
+        QTRY_VERIFY(position() != before || !device().isStarted());
+    }
+    QVERIFY(!device().isStarted());
 }
 
 void PlayerPlaybackTest::trackLowest(qint32* lowest) {
@@ -168,56 +195,68 @@ void PlayerPlaybackTest::stereoTextCarriesOver() {
 
 void PlayerPlaybackTest::positionFollowsOutput() {
     open(m_song);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 20, 5000);
+    QCOMPARE(position(), 0);
+    device().play(second);
+    QTRY_COMPARE(position(), heardAfter(0, second));
     const StreamFactsFormat format;
     QCOMPARE(label(Label::PositionFrames), QString::number(position()));
     QCOMPARE(label(Label::PositionSeconds),
              format.framesAsSeconds(position(), m_player.window->decoder().MsPerFrame()));
 
-    m_player.window->runCommand(PlayerController::Pause);
-    QTest::qWait(150);
-    const qint32 paused = position();
-    QTest::qWait(400);
-    QVERIFY2(position() - paused <= 1, qPrintable(QString("%1 -> %2").arg(paused).arg(position())));
-
-    m_player.window->runCommand(PlayerController::Pause);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= paused + 10, 3000);
+    // Paused, the device sounds nothing; resumed, it goes on where it was.
+    m_player.window->runCommand(PlayerCommand::Pause);
+    QVERIFY(device().isSuspended());
+    QCOMPARE(device().play(second), 0);
+    QCOMPARE(position(), heardAfter(0, second));
+    m_player.window->runCommand(PlayerCommand::Pause);
+    QVERIFY(!device().isSuspended());
+    device().play(second);
+    QTRY_COMPARE(position(), heardAfter(0, 2 * second));
+    QCOMPARE(device().startCount(), 1);
 }
 
 void PlayerPlaybackTest::playRestartsAndStopRewinds() {
     open(m_song);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 40, 5000);
-    m_player.window->commandButton(PlayerController::Play)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(position() < 20, 2000);
+    device().play(2 * second);
+    QTRY_COMPARE(position(), heardAfter(0, 2 * second));
+    m_player.window->commandButton(PlayerCommand::Play)->click();
+    QCOMPARE(position(), 0);
+    QCOMPARE(device().startCount(), 2);
+    device().play(second);
+    QTRY_COMPARE(position(), heardAfter(0, second));
 
-    m_player.window->commandButton(PlayerController::Stop)->click();
+    m_player.window->commandButton(PlayerCommand::Stop)->click();
     QCOMPARE(position(), 0);
     QCOMPARE(label(Label::PositionFrames), QString("0"));
     QVERIFY(!m_player.window->slider()->isEnabled());
-    QTest::qWait(300);
+    QVERIFY(!device().isStarted());
+    QCOMPARE(device().play(second), 0);
     QCOMPARE(position(), 0);
 }
 
 void PlayerPlaybackTest::sliderHoldsThenSeeks() {
     open(m_song);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 10, 5000);
+    device().play(second / 2);
+    QTRY_COMPARE(position(), heardAfter(0, second / 2));
     SelectionSlider* sder = m_player.window->slider();
     const QPoint middle = sder->rect().center();
 
     QTest::mousePress(sder, Qt::LeftButton, {}, middle);
     QCOMPARE(flags(*m_player.window), QString("011101011|1")); // paused
+    QVERIFY(device().isSuspended());
     // Dragging: the position labels follow the thumb before the output moves.
     sder->setValue(200);
     QCOMPARE(label(Label::PositionFrames), QString("200"));
-    QTest::qWait(300);
+    QCOMPARE(device().play(second), 0);
     QCOMPARE(position(), 200);
 
     qint32 lowest = 0;
     trackLowest(&lowest);
     QTest::mouseRelease(sder, Qt::LeftButton, {}, middle);
     QCOMPARE(flags(*m_player.window), QString("111101011|1")); // running again
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 210, 3000);
-    QVERIFY2(lowest >= 195, qPrintable(QString::number(lowest)));
+    device().play(second / 2);
+    QTRY_COMPARE(position(), heardAfter(200, second / 2));
+    QCOMPARE(lowest, 200);
 }
 
 void PlayerPlaybackTest::jumpsStayOnTheSlider_data() {
@@ -242,7 +281,7 @@ void PlayerPlaybackTest::jumpsStayOnTheSlider() {
     m_player.state.JumpFrames = jumpFrames;
     // No file yet: the slider's maximum is 500 and the seeks go nowhere.
     for (QChar jump : jumps) {
-        const int command = jump == 'f' ? PlayerController::Forward : PlayerController::Back;
+        const PlayerCommand command = jump == 'f' ? PlayerCommand::Forward : PlayerCommand::Back;
         m_player.window->commandButton(command)->click();
         QVERIFY(position() >= 0 && position() <= 500);
     }
@@ -254,85 +293,110 @@ void PlayerPlaybackTest::jumpsStayOnTheSlider() {
 
 void PlayerPlaybackTest::jumpSeeksTheOutput() {
     open(m_song);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 5, 5000);
-    m_player.window->commandButton(PlayerController::Forward)->click();
+    device().play(second / 5);
+    QTRY_COMPARE(position(), heardAfter(0, second / 5));
+    const qint32 before = position();
+    m_player.window->commandButton(PlayerCommand::Forward)->click();
     const qint32 target = position();
-    QVERIFY(target >= 105);
+    QCOMPARE(target, before + 100);
     qint32 lowest = 0;
     trackLowest(&lowest);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= target + 10, 3000);
-    QVERIFY2(lowest >= target - 2, qPrintable(QString("%1 < %2").arg(lowest).arg(target)));
+    device().play(second / 2);
+    QTRY_COMPARE(position(), heardAfter(target, second / 2));
+    QCOMPARE(lowest, target);
 }
 
-void PlayerPlaybackTest::watchEndsPreview_data() {
+void PlayerPlaybackTest::previewHearsTheSegment_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::addColumn<qint32>("from");    // first position
-    QTest::addColumn<qint32>("stopLow"); // the watch stops within stopLow..stopHigh
-    QTest::addColumn<qint32>("stopHigh");
+    QTest::addColumn<qint32>("first"); // first frame heard, and the first position
+    QTest::addColumn<qint32>("stop");  // frame after the last heard; -1: the stream's end
 
     QTest::newRow("segment") << "100"
-                             << "160" << 100 << 131 << 160;
-    // Shorter than 30 frames: the first tick stops it at its start.
+                             << "160" << 100 << 160;
+    // Shorter than 30 frames: still heard whole.
     QTest::newRow("short segment") << "100"
-                                   << "120" << 100 << 100 << 104;
+                                   << "120" << 100 << 120;
     QTest::newRow("start no number") << "abc"
-                                     << "40" << 0 << 11 << 40;
+                                     << "40" << 0 << 40;
     QTest::newRow("start past 32 bits") << "3000000000"
-                                        << "40" << 0 << 11 << 40;
+                                        << "40" << 0 << 40;
+    QTest::newRow("half frames") << "100.5"
+                                 << "160.5" << 100 << 160;
     // An end past the stream ends with the stream.
     QTest::newRow("end past the stream") << "250"
-                                         << "99999" << 250 << 250 << 345;
+                                         << "99999" << 250 << -1;
+    // Nothing to hear: the position stays at the start.
+    QTest::newRow("end before start") << "100"
+                                      << "50" << 100 << 100;
 }
 
-void PlayerPlaybackTest::watchEndsPreview() {
+void PlayerPlaybackTest::previewHearsTheSegment() {
     QFETCH(QString, start);
     QFETCH(QString, end);
-    QFETCH(qint32, from);
-    QFETCH(qint32, stopLow);
-    QFETCH(qint32, stopHigh);
+    QFETCH(qint32, first);
+    QFETCH(qint32, stop);
     open(m_song);
-    m_player.window->runCommand(PlayerController::Stop);
+    const qint32 frames = m_player.window->slider()->maximum();
+    if (stop < 0)
+        stop = frames;
+    m_player.window->runCommand(PlayerCommand::Stop);
     typeInto(m_player.window->startFrameBox(), start);
     typeInto(m_player.window->endFrameBox(), end);
 
-    m_player.window->commandButton(PlayerController::Preview)->click();
+    m_player.window->commandButton(PlayerCommand::Preview)->click();
     QVERIFY(m_player.window->watchTimer()->isActive());
-    QCOMPARE(position(), from);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 6000);
-    const qint32 stoppedAt = position();
-    QVERIFY2(stoppedAt >= stopLow && stoppedAt <= stopHigh, qPrintable(QString::number(stoppedAt)));
-    QTest::qWait(300);
-    QCOMPARE(position(), stoppedAt); // the output has ended
+    QCOMPARE(position(), first);
+    playThrough();
+    // Frames first..stop-1 were heard, no sample more or less, and the
+    // position ends on the last of them.
+    const qint64 heard = m_songMap.frameStartSample(stop) - m_songMap.frameStartSample(first);
+    QCOMPARE(device().data().size(), std::max<qint64>(heard, 0) * 4);
+    QCOMPARE(position(), std::max(first, stop - 1));
+    QTRY_VERIFY(!m_player.window->watchTimer()->isActive());
+    QCOMPARE(position(), std::max(first, stop - 1));
     QCOMPARE(flags(*m_player.window), QString("101111111|0"));
 }
 
 void PlayerPlaybackTest::watchWaitsForAnEndFrame() {
     open(m_song);
-    m_player.window->runCommand(PlayerController::Stop);
+    m_player.window->runCommand(PlayerCommand::Stop);
     typeInto(m_player.window->startFrameBox(), "100");
     typeInto(m_player.window->endFrameBox(), "end");
-    m_player.window->runCommand(PlayerController::Preview);
-    QTRY_VERIFY_WITH_TIMEOUT(position() >= 120, 3000);
+    m_player.window->runCommand(PlayerCommand::Preview);
+    device().play(second / 2);
+    QTRY_COMPARE(position(), heardAfter(100, second / 2));
+    QVERIFY(position() < 139);
     QVERIFY(m_player.window->watchTimer()->isActive());
+    // An end frame typed while it plays: the watch stops the output on
+    // reaching its last frame.
     typeInto(m_player.window->endFrameBox(), "140");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 1000);
+    QVERIFY(m_player.window->watchTimer()->isActive());
+    playThrough();
+    QVERIFY(!m_player.window->watchTimer()->isActive());
+    QVERIFY2(position() >= 139, qPrintable(QString::number(position())));
 }
 
-void PlayerPlaybackTest::watchOutlivesStop() {
+void PlayerPlaybackTest::stopEndsTheWatch() {
     open(m_short);
     const qint32 frames = m_player.window->slider()->maximum();
-    m_player.window->runCommand(PlayerController::Stop);
-    typeInto(m_player.window->endFrameBox(), "none");
-    m_player.window->runCommand(PlayerController::Preview);
-    m_player.window->runCommand(PlayerController::Stop);
-    QVERIFY(m_player.window->watchTimer()->isActive());
-    // Play sets the end frame to the stream's end: the watch still running
-    // stops the output 30 frames before it.
-    m_player.window->runCommand(PlayerController::Play);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 4000);
-    QVERIFY2(position() > frames - 30 && position() < frames,
-             qPrintable(QString("%1 of %2").arg(position()).arg(frames)));
+    m_player.window->runCommand(PlayerCommand::Stop);
+    typeInto(m_player.window->startFrameBox(), "0");
+    typeInto(m_player.window->endFrameBox(), "40");
+    m_player.window->runCommand(PlayerCommand::Preview);
+    device().play(second / 2);
+    QTRY_VERIFY(position() > 0);
+    // A preview cut short: the watch ends with it, and a later play is heard
+    // to the stream's end.
+    m_player.window->runCommand(PlayerCommand::Stop);
+    QVERIFY(!m_player.window->watchTimer()->isActive());
+    m_player.window->runCommand(PlayerCommand::Play);
+    QCOMPARE(m_player.window->endFrameBox()->text(), QString::number(frames));
+    playThrough();
+    QCOMPARE(position(), frames - 1);
+    MpegStream shortMap;
+    QVERIFY(shortMap.open(m_short));
+    QCOMPARE(device().data().size(), shortMap.facts().totalSamples * 4);
 }
 
 void PlayerPlaybackTest::brokenFilesDoNoHarm_data() {
@@ -349,9 +413,9 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
     if (vanishes) {
         QVERIFY(QFile::copy(m_short, path));
         open(path);
-        m_player.window->runCommand(PlayerController::Stop);
+        m_player.window->runCommand(PlayerCommand::Stop);
         QVERIFY(QFile::remove(path));
-        m_player.window->runCommand(PlayerController::Play);
+        m_player.window->runCommand(PlayerCommand::Play);
         QCOMPARE(label(Label::FileName), QString());
     } else {
         open(path);
@@ -360,8 +424,8 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
     QCOMPARE(label(Label::Length), QString("0帧，计 0分00 秒"));
     QCOMPARE(m_player.window->slider()->maximum(), 0);
     QCOMPARE(m_player.window->endFrameBox()->text(), QString("0"));
-    for (int command : {PlayerController::Pause, PlayerController::Forward, PlayerController::Back,
-                        PlayerController::Stop, PlayerController::Preview, PlayerController::Play})
+    for (PlayerCommand command : {PlayerCommand::Pause, PlayerCommand::Forward, PlayerCommand::Back,
+                                  PlayerCommand::Stop, PlayerCommand::Preview, PlayerCommand::Play})
         m_player.window->runCommand(command);
     QTRY_VERIFY_WITH_TIMEOUT(!m_player.window->watchTimer()->isActive(), 1000);
     QCOMPARE(position(), 0);

@@ -1,6 +1,7 @@
 #include "PlayerTestSupport.h"
 
 #include "Decoder.h"
+#include "FakeSoundOutput.h"
 #include "MainWindow.h"
 #include "PlayerController.h"
 #include "QtSoundOutput.h"
@@ -17,12 +18,21 @@ namespace playertest {
 WindowFixture::WindowFixture() = default;
 WindowFixture::~WindowFixture() = default;
 
-void WindowFixture::setUp(FirstTick tick) {
+void WindowFixture::setUp(FirstTick tick, Sound sound) {
     state = {};
     dialogs = {};
     m_dialogsIn.emplace(belvor::userDialogs(), dialogs);
+    std::unique_ptr<belvor::SoundOutput> output;
+    if (sound == Sound::Fake) {
+        auto device = std::make_unique<belvor::FakeSoundOutput>();
+        fake = device.get();
+        output = std::move(device);
+    } else {
+        fake = nullptr;
+        output = std::make_unique<belvor::QtSoundOutput>();
+    }
     window = std::make_unique<belvor::MainWindow>(
-        std::make_unique<belvor::Decoder>(std::make_unique<belvor::QtSoundOutput>()), state);
+        std::make_unique<belvor::Decoder>(std::move(output)), state);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     if (tick == FirstTick::Passed)
@@ -31,13 +41,18 @@ void WindowFixture::setUp(FirstTick tick) {
 
 void WindowFixture::tearDown() {
     window.reset();
+    fake = nullptr;
     m_dialogsIn.reset();
 }
 
 QString flags(const belvor::MainWindow& window) {
     QString text;
-    for (int i = 0; i < belvor::PlayerController::CommandCount; ++i)
-        text += window.commandEnabled(i) ? QLatin1Char('1') : QLatin1Char('0');
+    for (belvor::PlayerCommand command : belvor::allPlayerCommands) {
+        const bool enabled = window.commandEnabled(command);
+        // A mismatch shows as "!" and fails the comparison.
+        const bool shown = window.commandButton(command)->isEnabled();
+        text += shown != enabled ? QLatin1Char('!') : enabled ? QLatin1Char('1') : QLatin1Char('0');
+    }
     return text + QLatin1Char('|') +
            (window.slider()->isEnabled() ? QLatin1Char('1') : QLatin1Char('0'));
 }
@@ -52,7 +67,7 @@ void typeInto(QLineEdit* box, const QString& text) {
 void openThroughDialog(belvor::MainWindow& window, testsupport::ScriptedDialogs& dialogs,
                        const QString& path) {
     dialogs.openAnswers = {path};
-    window.commandButton(belvor::PlayerController::Open)->click();
+    window.commandButton(belvor::PlayerCommand::Open)->click();
 }
 
 } // namespace playertest

@@ -75,12 +75,12 @@ void SegmentConversionTest::cleanup() {
 
 void SegmentConversionTest::openAndStop(const QString& path) {
     playertest::openThroughDialog(*m_player.window, m_player.dialogs, path);
-    m_player.window->commandButton(PlayerController::Stop)->click();
+    m_player.window->commandButton(PlayerCommand::Stop)->click();
 }
 
 void SegmentConversionTest::convert(const QString& answer) {
     m_player.dialogs.inputAnswers = {answer};
-    m_player.window->commandButton(PlayerController::Convert)->click();
+    m_player.window->commandButton(PlayerCommand::Convert)->click();
 }
 
 void SegmentConversionTest::convertSegment_data() {

@@ -102,6 +102,19 @@ void StreamFactsFormatTest::numberAndSeconds_data() {
                                    << "2,57";
     QTest::newRow("decimal comma, negative") << "fr_FR" << -1.25 << "-1,25"
                                              << "-0,03";
+    // Differences of typed decimals: the decimals needed, no binary noise.
+    QTest::newRow("0.3 - 0.1") << "C" << 0.3 - 0.1 << "0.2"
+                               << "0.01";
+    QTest::newRow("0.1 - 0.3") << "C" << 0.1 - 0.3 << "-0.2"
+                               << "-0.01";
+    QTest::newRow("100.7 - 0.1") << "C" << 100.7 - 0.1 << "100.6"
+                                 << "2.63";
+    QTest::newRow("2.3 - 0.3, whole") << "C" << 2.3 - 0.3 << "2"
+                                      << "0.05";
+    QTest::newRow("small but real") << "C" << 0.000123 << "0.000123"
+                                    << "0.00";
+    QTest::newRow("0.3 - 0.1, decimal comma") << "de_DE" << 0.3 - 0.1 << "0,2"
+                                              << "0,01";
 }
 
 void StreamFactsFormatTest::numberAndSeconds() {
