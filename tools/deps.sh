@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     libmpg123-dev fonts-noto-cjk fonts-liberation2
     # Qt's own words (dialog buttons, the file dialog) in simplified Chinese
     qt6-translations-l10n

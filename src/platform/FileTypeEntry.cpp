@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,10 +24,7 @@ const QString kMark = QStringLiteral("# Written by Belvor: the 转换为Wav acti
 const QString kMadePrefix = QStringLiteral("# Folders made for it: ");
 
 QString dataHome() {
-    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (QDir::isAbsolutePath(home))
-        return QDir::cleanPath(home);
-    return QDir::homePath() + QStringLiteral("/.local/share");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 // A text as a key-file (desktop-entry) value holds it.

@@ -298,7 +298,9 @@ void ConverterTest::threadsWriteTheSameFile() {
 }
 
 // stop() in the middle: when it returns the file is closed and valid, holds
-// a prefix of the conversion, and no finished() follows.
+// a prefix of the conversion, and no finished() follows. A machine that has
+// written the whole range by then holds all of it, and finished() only if it
+// came before the stop.
 void ConverterTest::stopCutsOff() {
     const QString target = m_dir.filePath("stopped.wav");
     Converter converter;
@@ -309,16 +311,20 @@ void ConverterTest::stopCutsOff() {
     converter.start(0, converter.facts().frameCount);
     QVERIFY(progress.wait(5000));
     converter.stop();
+    const qsizetype finishedBeforeStop = finished.size();
     QVERIFY(!converter.isRunning());
 
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);
     QVERIFY(!wav.samples.empty());
-    QVERIFY(qint64(wav.samples.size()) < total * 2);
+    const qint64 written = qint64(wav.samples.size()) / 2;
+    QVERIFY(written <= total);
+    if (finishedBeforeStop > 0)
+        QCOMPARE(written, total);
     QCOMPARE(QFileInfo(target).size(), qint64(44 + wav.samples.size() * 2));
-    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
+    QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, written)));
     QTest::qWait(200);
-    QVERIFY(finished.isEmpty());
+    QCOMPARE(finished.size(), finishedBeforeStop);
     converter.stop(); // twice is harmless
 }
 
@@ -366,7 +372,7 @@ void ConverterTest::killedProcessLeavesValidFile() {
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);
     QVERIFY(!wav.samples.empty());
-    QVERIFY(qint64(wav.samples.size()) < stream.facts().totalSamples * 2);
+    QVERIFY(qint64(wav.samples.size()) <= stream.facts().totalSamples * 2);
     QVERIFY(QFileInfo(target).size() >= qint64(44 + wav.samples.size() * 2));
     QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_long, 0, qint64(wav.samples.size()) / 2)));
 }

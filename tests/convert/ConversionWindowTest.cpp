@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 #include "TestMedia.h"
+#include "Twips.h"
 #include "WindowDragger.h"
 
 #include <QApplication>
@@ -378,7 +379,7 @@ private slots:
 
         QCOMPARE(m_window->objectName(), QStringLiteral("Towav"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("转换到 Wav"));
-        QCOMPARE(m_window->size(), QSize(471, 116));
+        QCOMPARE(m_window->size(), twipsRect(0, 0, 7065, 1740).size());
         QVERIFY(m_window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
         QCOMPARE(m_window->windowIcon().cacheKey(), m_main->windowIcon().cacheKey());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -389,10 +390,10 @@ private slots:
             const char* name;
             QRect rect;
         } places[] = {
-            {"Label1", {55, 14, 335, 14}},
-            {"Text1", {55, 39, 333, 11}},
-            {"Sder", {19, 67, 438, 13}},
-            {"Label4", {409, 12, 47, 47}},
+            {"Label1", twipsRect(825, 210, 5025, 210)},
+            {"Text1", twipsRect(825, 585, 4995, 165)},
+            {"Sder", twipsRect(285, 1005, 6570, 195)},
+            {"Label4", twipsRect(6135, 180, 705, 705)},
         };
         for (const auto& p : places)
             QCOMPARE(child(QString::fromLatin1(p.name))->geometry(), p.rect);
@@ -400,7 +401,9 @@ private slots:
         const struct {
             const char* text;
             QPoint at;
-        } buttons[] = {{"开始", {367, 93}}, {"结束", {416, 93}}, {"返回到主界面", {260, 94}}};
+        } buttons[] = {{"开始", twipsPoint(5505, 1395)},
+                       {"结束", twipsPoint(6240, 1395)},
+                       {"返回到主界面", twipsPoint(3900, 1410)}};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(button(i)->text(), QString::fromUtf8(buttons[i].text));
             QCOMPARE(button(i)->pos(), buttons[i].at);

@@ -12,6 +12,7 @@
 #include "ProgramState.h"
 #include "Tips.h"
 #include "TipsWindow.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -148,34 +149,34 @@ void MainWindowFaceTest::places_data() {
         const char* accessibleName;
     };
     const Row rows[] = {
-        {"ImgSet(0)", {84, 199, 42, 26}, "设置", "设置"},
-        {"ImgSet(1)", {85, 199, 42, 26}, "设置", "设置"},
-        {"ImgPlay(0)", {149, 199, 42, 26}, "播放", "播放"},
-        {"ImgPlay(1)", {149, 199, 42, 26}, "播放", "播放"},
-        {"ImgKj(0)", {191, 200, 42, 26}, "快进", "快进"},
-        {"ImgKj(1)", {191, 201, 42, 26}, "快进", "快进"},
-        {"ImgDt(0)", {230, 199, 42, 26}, "倒退", "倒退"},
-        {"ImgDt(1)", {232, 199, 42, 26}, "倒退", "倒退"},
-        {"ImgStop(0)", {271, 200, 42, 26}, "停止", "停止"},
-        {"ImgStop(1)", {271, 199, 42, 26}, "停止", "停止"},
-        {"ImgPas(0)", {313, 200, 42, 26}, "暂停", "暂停"},
-        {"ImgPas(1)", {313, 200, 42, 26}, "暂停", "暂停"},
-        {"Imgzh(0)", {354, 200, 42, 26}, "转换", "转换"},
-        {"Imgzh(1)", {355, 200, 42, 26}, "转换", "转换"},
-        {"ImgTc(0)", {395, 200, 42, 26}, "打开", "打开"},
-        {"ImgTc(1)", {396, 200, 42, 26}, "打开", "打开"},
-        {"ImgClo(0)", {442, 199, 42, 26}, "退出", "退出"},
-        {"ImgClo(1)", {444, 200, 42, 26}, "退出", "退出"},
-        {"ImgUp(0)", {432, 32, 45, 22}, "", "升级程序"},
-        {"ImgUp(1)", {432, 32, 45, 22}, "", "升级程序"},
-        {"ImgLnk(0)", {432, 57, 45, 22}, "", "联接到Mp3网站"},
-        {"ImgLnk(1)", {432, 57, 45, 22}, "", "联接到Mp3网站"},
-        {"Label4", {3, 2, 445, 11}, "移动", "移动"},
-        {"Label8", {452, 3, 10, 13}, "显示提示窗口", "显示提示窗口"},
-        {"Label6", {466, 3, 10, 13}, "最小化", "最小化"},
-        {"Label5", {481, 3, 10, 13}, "关闭", "关闭"},
-        {"Label7", {352, 86, 34, 19}, "试听", "试听"},
-        {"Shape1", {362, 95, 4, 4}, "", ""},
+        {"ImgSet(0)", twipsRect(1260, 2985, 630, 390), "设置", "设置"},
+        {"ImgSet(1)", twipsRect(1275, 2985, 630, 390), "设置", "设置"},
+        {"ImgPlay(0)", twipsRect(2235, 2985, 630, 390), "播放", "播放"},
+        {"ImgPlay(1)", twipsRect(2235, 2985, 630, 390), "播放", "播放"},
+        {"ImgKj(0)", twipsRect(2865, 3000, 630, 390), "快进", "快进"},
+        {"ImgKj(1)", twipsRect(2865, 3015, 630, 390), "快进", "快进"},
+        {"ImgDt(0)", twipsRect(3450, 2985, 630, 390), "倒退", "倒退"},
+        {"ImgDt(1)", twipsRect(3480, 2985, 630, 390), "倒退", "倒退"},
+        {"ImgStop(0)", twipsRect(4065, 3000, 630, 390), "停止", "停止"},
+        {"ImgStop(1)", twipsRect(4065, 2985, 630, 390), "停止", "停止"},
+        {"ImgPas(0)", twipsRect(4695, 3000, 630, 390), "暂停", "暂停"},
+        {"ImgPas(1)", twipsRect(4695, 3000, 630, 390), "暂停", "暂停"},
+        {"Imgzh(0)", twipsRect(5310, 3000, 630, 390), "转换", "转换"},
+        {"Imgzh(1)", twipsRect(5325, 3000, 630, 390), "转换", "转换"},
+        {"ImgTc(0)", twipsRect(5925, 3000, 630, 390), "打开", "打开"},
+        {"ImgTc(1)", twipsRect(5940, 3000, 630, 390), "打开", "打开"},
+        {"ImgClo(0)", twipsRect(6630, 2985, 630, 390), "退出", "退出"},
+        {"ImgClo(1)", twipsRect(6660, 3000, 630, 390), "退出", "退出"},
+        {"ImgUp(0)", twipsRect(6480, 480, 675, 330), "", "升级程序"},
+        {"ImgUp(1)", twipsRect(6480, 480, 675, 330), "", "升级程序"},
+        {"ImgLnk(0)", twipsRect(6480, 855, 675, 330), "", "联接到Mp3网站"},
+        {"ImgLnk(1)", twipsRect(6480, 855, 675, 330), "", "联接到Mp3网站"},
+        {"Label4", twipsRect(45, 30, 6675, 165), "移动", "移动"},
+        {"Label8", twipsRect(6780, 45, 150, 195), "显示提示窗口", "显示提示窗口"},
+        {"Label6", twipsRect(6990, 45, 150, 195), "最小化", "最小化"},
+        {"Label5", twipsRect(7215, 45, 150, 195), "关闭", "关闭"},
+        {"Label7", twipsRect(5280, 1290, 510, 285), "试听", "试听"},
+        {"Shape1", twipsRect(5430, 1425, 60, 60), "", ""},
     };
     for (const Row& row : rows)
         QTest::newRow(row.name) << QString::fromUtf8(row.name) << row.geometry
@@ -438,7 +439,7 @@ void MainWindowFaceTest::showTipsSpotPlacesTheTipsWindow() {
     TipsWindow* tips = TipsWindow::current();
     QVERIFY(tips);
     QVERIFY(QTest::qWaitForWindowExposed(tips));
-    QCOMPARE(tips->pos(), QPoint(300 + 2, 200 + 236));
+    QCOMPARE(tips->pos(), QPoint(300 + twipsToPixels(30), 200 + 236));
     QCOMPARE(tipText(), QStringLiteral("显示提示信息窗口"));
 
     // Dragged away and shown again, it comes back under the main window; a

@@ -9,6 +9,7 @@
 #include "StreamFactsFormat.h"
 #include "TestMedia.h"
 #include "Tips.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,7 @@ void MainWindowTest::cleanup() {
 
 void MainWindowTest::window() {
     QCOMPARE(m_player.window->objectName(), QString("Belvor"));
-    QCOMPARE(m_player.window->size(), QSize(493, 236));
+    QCOMPARE(m_player.window->size(), twipsRect(0, 0, 7395, 3540).size());
     QCOMPARE(m_player.window->minimumSize(), m_player.window->maximumSize());
     QVERIFY(m_player.window->windowFlags() & Qt::FramelessWindowHint);
     // A plain window, not a tool window: it keeps its taskbar button.
@@ -88,23 +89,24 @@ void MainWindowTest::window() {
 
 void MainWindowTest::controlPlaces_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");   // pixels = twips / 15
+    QTest::addColumn<QRect>("place");
     QTest::addColumn<bool>("autoSize"); // only the top-left corner is fixed
     QTest::addColumn<QString>("toolTip");
 
-    QTest::newRow("MName") << "MName" << QRect(108, 35, 134, 12) << true << "";
-    QTest::newRow("ShDao") << "ShDao" << QRect(108, 51, 134, 12) << true << "";
-    QTest::newRow("Zheng") << "Zheng" << QRect(108, 69, 134, 12) << true << "";
-    QTest::newRow("Caiyin") << "Caiyin" << QRect(108, 84, 134, 12) << true << "";
-    QTest::newRow("BitS") << "BitS" << QRect(108, 101, 134, 12) << true << "";
-    QTest::newRow("Text1") << "Text1" << QRect(338, 47, 59, 12) << false << "起始帧";
-    QTest::newRow("Text2") << "Text2" << QRect(337, 65, 61, 12) << false << "结束帧";
-    QTest::newRow("DangQian(0)") << "DangQian(0)" << QRect(87, 141, 64, 13) << true << "";
-    QTest::newRow("DangQian(1)") << "DangQian(1)" << QRect(166, 141, 52, 13) << true << "";
-    QTest::newRow("jieduan(0)") << "jieduan(0)" << QRect(314, 141, 64, 15) << false << "";
-    QTest::newRow("jieduan(1)") << "jieduan(1)" << QRect(394, 141, 64, 15) << false << "";
-    QTest::newRow("Sder") << "Sder" << QRect(28, 161, 451, 19) << false << "拖放滑动块可快进或回退";
-    QTest::newRow("Label2") << "Label2" << QRect(285, 186, 196, 12) << true << "";
+    QTest::newRow("MName") << "MName" << twipsRect(1620, 525, 2010, 180) << true << "";
+    QTest::newRow("ShDao") << "ShDao" << twipsRect(1620, 765, 2010, 180) << true << "";
+    QTest::newRow("Zheng") << "Zheng" << twipsRect(1620, 1035, 2010, 180) << true << "";
+    QTest::newRow("Caiyin") << "Caiyin" << twipsRect(1620, 1260, 2010, 180) << true << "";
+    QTest::newRow("BitS") << "BitS" << twipsRect(1620, 1515, 2010, 180) << true << "";
+    QTest::newRow("Text1") << "Text1" << twipsRect(5070, 705, 885, 180) << false << "起始帧";
+    QTest::newRow("Text2") << "Text2" << twipsRect(5055, 975, 915, 180) << false << "结束帧";
+    QTest::newRow("DangQian(0)") << "DangQian(0)" << twipsRect(1305, 2115, 960, 195) << true << "";
+    QTest::newRow("DangQian(1)") << "DangQian(1)" << twipsRect(2490, 2115, 780, 195) << true << "";
+    QTest::newRow("jieduan(0)") << "jieduan(0)" << twipsRect(4710, 2115, 960, 225) << false << "";
+    QTest::newRow("jieduan(1)") << "jieduan(1)" << twipsRect(5910, 2115, 960, 225) << false << "";
+    QTest::newRow("Sder") << "Sder" << twipsRect(420, 2415, 6765, 285) << false
+                          << "拖放滑动块可快进或回退";
+    QTest::newRow("Label2") << "Label2" << twipsRect(4275, 2790, 2940, 180) << true << "";
 }
 
 void MainWindowTest::controlPlaces() {

@@ -19,6 +19,7 @@ class ContextMenuConversionTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    QString m_home; // the person's, for the program run as a file manager runs it
     QString m_data;
     QString m_folder;
     QString m_song;
@@ -30,8 +31,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_program = qEnvironmentVariable("BELVOR_PROGRAM");
         QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
-        m_data = m_dir.filePath(QStringLiteral("data"));
-        qputenv("XDG_DATA_HOME", m_data.toUtf8());
+        // A home of its own, so that the test-mode data folder is this test's.
+        m_home = qEnvironmentVariable("HOME");
+        qputenv("HOME", m_dir.path().toUtf8());
+        m_data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY2(m_data.startsWith(m_dir.path() + u'/'), qPrintable(m_data));
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("system")).toUtf8());
         m_folder = m_dir.filePath(QStringLiteral("音乐 收藏"));
@@ -62,6 +66,7 @@ private slots:
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), m_home);
         std::optional<QStringList> argv;
         if (manager == u"gnome") {
             env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), m_song + u'\n');

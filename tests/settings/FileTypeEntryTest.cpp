@@ -73,7 +73,7 @@ class FileTypeEntryTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_data;   // XDG_DATA_HOME
+    QString m_data;   // where the entries go
     QString m_config; // XDG_CONFIG_HOME
     QString m_system; // XDG_CONFIG_DIRS
     QString m_record; // where the stand-in writes its arguments
@@ -110,7 +110,10 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
-        m_data = m_dir.filePath(QStringLiteral("data"));
+        // A home of its own, so that the test-mode data folder is this test's.
+        qputenv("HOME", m_dir.path().toUtf8());
+        m_data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY2(m_data.startsWith(m_dir.path() + u'/'), qPrintable(m_data));
         m_record = m_dir.filePath(QStringLiteral("record"));
         qputenv("XDG_DATA_HOME", m_data.toUtf8());
         m_config = m_dir.filePath(QStringLiteral("config"));

@@ -11,6 +11,7 @@
 #include "RecordingOpener.h"
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,8 +102,9 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
-        // Where the real context-menu entries go, for the tests that use them.
-        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+        // A home of its own: the real context-menu entries, for the tests that
+        // use them, go to its test-mode data folder.
+        qputenv("HOME", m_dir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("system")).toUtf8());
     }
@@ -354,7 +356,8 @@ private slots:
     void contextMenuFailureIsTold() {
         QFETCH(QString, blocker);
         QFETCH(QString, reason);
-        const QString data = m_dir.filePath(QStringLiteral("data"));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(data.startsWith(m_dir.path() + u'/'));
         QDir(data).removeRecursively();
         QVERIFY(QDir().mkpath(data));
         QVERIFY(QDir(data).mkpath(QFileInfo(blocker).path()));
@@ -414,22 +417,24 @@ private slots:
 
     void controlsStandInTheirPlaces_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("place"); // pixels, in its frame or the dialog
-        QTest::newRow("Frame1(0)") << "Frame1(0)" << QRect(6, 6, 370, 55);
-        QTest::newRow("Frame1(1)") << "Frame1(1)" << QRect(7, 63, 370, 73);
-        QTest::newRow("Frame2") << "Frame2" << QRect(7, 138, 370, 55);
-        QTest::newRow("Frame1(2)") << "Frame1(2)" << QRect(7, 194, 370, 43);
-        QTest::newRow("Slider1") << "Slider1" << QRect(9, 33, 352, 20);
-        QTest::newRow("Label2(1)") << "Label2(1)" << QRect(261, 18, 49, 13);
-        QTest::newRow("Label2(2)") << "Label2(2)" << QRect(315, 15, 40, 16);
-        QTest::newRow("Check1") << "Check1" << QRect(12, 18, 148, 13);
-        QTest::newRow("Label2(0)") << "Label2(0)" << QRect(12, 54, 349, 13);
-        QTest::newRow("Text1") << "Text1" << QRect(7, 17, 303, 18);
-        QTest::newRow("Command3") << "Command3" << QRect(312, 17, 54, 18);
-        QTest::newRow("Label4") << "Label4" << QRect(7, 38, 360, 14);
-        QTest::newRow("Check2") << "Check2" << QRect(12, 18, 148, 13);
-        QTest::newRow("Command1") << "Command1" << QRect(234, 242, 70, 22);
-        QTest::newRow("Command2") << "Command2" << QRect(309, 242, 70, 22);
+        QTest::addColumn<QRect>("place"); // in its frame or the dialog
+        // The frames stand 90 twips down, then each under the one before with
+        // gaps of 30, 30 and 15, the last ending at 3555; the bottom row 75 under it.
+        QTest::newRow("Frame1(0)") << "Frame1(0)" << twipsRect(90, 90, 5550, 825);
+        QTest::newRow("Frame1(1)") << "Frame1(1)" << twipsRect(105, 945, 5550, 1095);
+        QTest::newRow("Frame2") << "Frame2" << twipsRect(105, 2070, 5550, 825);
+        QTest::newRow("Frame1(2)") << "Frame1(2)" << twipsRect(105, 2910, 5550, 645);
+        QTest::newRow("Slider1") << "Slider1" << twipsRect(135, 495, 5280, 300);
+        QTest::newRow("Label2(1)") << "Label2(1)" << twipsRect(3915, 270, 735, 195);
+        QTest::newRow("Label2(2)") << "Label2(2)" << twipsRect(4725, 225, 600, 240);
+        QTest::newRow("Check1") << "Check1" << twipsRect(180, 270, 2220, 195);
+        QTest::newRow("Label2(0)") << "Label2(0)" << twipsRect(180, 810, 5235, 195);
+        QTest::newRow("Text1") << "Text1" << twipsRect(105, 255, 4545, 270);
+        QTest::newRow("Command3") << "Command3" << twipsRect(4680, 255, 810, 270);
+        QTest::newRow("Label4") << "Label4" << twipsRect(105, 570, 5400, 210);
+        QTest::newRow("Check2") << "Check2" << twipsRect(180, 270, 2220, 195);
+        QTest::newRow("Command1") << "Command1" << twipsRect(3510, 3555 + 75, 1050, 330);
+        QTest::newRow("Command2") << "Command2" << twipsRect(4635, 3555 + 75, 1050, 330);
     }
 
     void controlsStandInTheirPlaces() {
@@ -438,9 +443,9 @@ private slots:
         const QWidget* widget = seter.findChild<QWidget*>(name);
         QVERIFY(widget);
         QTEST(widget->geometry(), "place");
-        QCOMPARE(seter.size(), QSize(388, 270));
+        QCOMPARE(seter.size(), twipsRect(0, 0, 5820, 4050).size());
         const auto* mail = seter.findChild<QLabel*>(QStringLiteral("Label3"));
-        QCOMPARE(mail->pos(), QPoint(11, 247));
+        QCOMPARE(mail->pos(), twipsPoint(165, 3555 + 150));
         QCOMPARE(mail->text(), QStringLiteral("Mail To Me:") + makerInfo().mailAddress);
         QVERIFY(mail->font().underline());
         const auto* ok = seter.findChild<QPushButton*>(QStringLiteral("Command2"));

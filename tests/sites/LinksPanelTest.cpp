@@ -4,6 +4,7 @@
 #include "SiteFakes.h"
 #include "SoftupWindow.h"
 #include "Tips.h"
+#include "Twips.h"
 #include "UrlOpener.h"
 #include "WindowDragger.h"
 
@@ -16,6 +17,9 @@
 
 using belvor::LinksPanel;
 using belvor::SoftupWindow;
+using belvor::twipsPoint;
+using belvor::twipsRect;
+using belvor::twipsToPixels;
 
 namespace {
 
@@ -54,8 +58,8 @@ private slots:
             return LinksPanel::labelPlace(a).y() < LinksPanel::labelPlace(b).y();
         });
         QCOMPARE(byTop, (QList<int>{2, 3, 0, 1, 4}));
-        QCOMPARE(LinksPanel::labelPlace(0), QPoint(41, 91));
-        QCOMPARE(LinksPanel::labelPlace(4), QPoint(52, 132));
+        QCOMPARE(LinksPanel::labelPlace(0), twipsPoint(615, 1365));
+        QCOMPARE(LinksPanel::labelPlace(4), twipsPoint(780, 1980));
     }
 
     // Pointer paths: 'b' is the background, a digit an entry's name.
@@ -64,14 +68,15 @@ private slots:
         QTest::addColumn<QList<bool>>("underlined");
         QTest::addColumn<bool>("dot");
         QTest::addColumn<int>("dotTop");
-        QTest::newRow("nothing yet") << "" << QList<bool>(5, false) << false << 46;
+        QTest::newRow("nothing yet") << "" << QList<bool>(5, false) << false << twipsToPixels(690);
         QTest::newRow("entry 4 first")
-            << "4" << QList<bool>{false, false, false, false, true} << true << 132;
-        QTest::newRow("2, background, 0")
-            << "2b0" << QList<bool>{true, false, false, false, false} << true << 91;
+            << "4" << QList<bool>{false, false, false, false, true} << true << twipsToPixels(1980);
+        QTest::newRow("2, background, 0") << "2b0" << QList<bool>{true, false, false, false, false}
+                                          << true << twipsToPixels(1365);
         QTest::newRow("2 straight onto 3")
-            << "23" << QList<bool>{false, false, true, true, false} << true << 68;
-        QTest::newRow("back to the background") << "231b" << QList<bool>(5, false) << false << 111;
+            << "23" << QList<bool>{false, false, true, true, false} << true << twipsToPixels(1020);
+        QTest::newRow("back to the background")
+            << "231b" << QList<bool>(5, false) << false << twipsToPixels(1665);
     }
     void underlineAndDotFollowThePointer() {
         QFETCH(QString, path);
@@ -100,7 +105,7 @@ private slots:
     void windowHasItsControls() {
         SoftupWindow window;
         QCOMPARE(window.objectName(), QStringLiteral("Softup"));
-        QCOMPARE(window.size(), QSize(128, 302));
+        QCOMPARE(window.size(), twipsRect(0, 0, 1920, 4530).size());
         QVERIFY(window.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
         for (int i = 0; i < LinksPanel::EntryCount; ++i) {
             QLabel* name = label(&window, i);
@@ -108,17 +113,17 @@ private slots:
             QCOMPARE(name->text(), LinksPanel::name(i));
             QCOMPARE(name->toolTip(), LinksPanel::toolTip(i));
             QCOMPARE(name->pos(), LinksPanel::labelPlace(i));
-            QCOMPARE(name->height(), 12);
+            QCOMPARE(name->height(), twipsToPixels(180));
             QVERIFY(name->width() >= name->fontMetrics().horizontalAdvance(name->text()));
             QVERIFY(name->geometry().right() < 124); // within the pale panel
             QVERIFY(!name->font().underline());
         }
         auto* dot = window.findChild<QWidget*>(QStringLiteral("Dian"));
         QVERIFY(dot);
-        QCOMPARE(dot->geometry(), QRect(20, 46, 9, 9));
+        QCOMPARE(dot->geometry(), twipsRect(300, 690, 135, 135));
         QVERIFY(dot->isHidden());
         QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Label1"))->geometry(),
-                 QRect(112, 4, 12, 12));
+                 twipsRect(1680, 60, 180, 180));
     }
 
     void windowFollowsTheMouse() {
@@ -133,7 +138,7 @@ private slots:
         QVERIFY(label(window, 2)->font().underline());
         QVERIFY(label(window, 0)->font().underline());
         QVERIFY(dot->isVisible());
-        QCOMPARE(dot->pos(), QPoint(20, 91));
+        QCOMPARE(dot->pos(), twipsPoint(300, 1365));
 
         // Over the dot is over the background: highlight gone, tip kept.
         belvor::writeTip(QStringLiteral("kept"));

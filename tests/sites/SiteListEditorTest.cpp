@@ -4,6 +4,7 @@
 #include "Pointer.h"
 #include "SiteFakes.h"
 #include "Tips.h"
+#include "Twips.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 using belvor::LinkWindow;
 using belvor::SiteListEditor;
+using belvor::twipsRect;
 using belvor::UserDialogs;
 using namespace listfiles;
 
@@ -253,19 +255,19 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("toolTip");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("List1") << "List1" << QRect(8, 62, 112, 134) << ""
+        QTest::newRow("List1") << "List1" << twipsRect(120, 930, 1680, 2010) << ""
                                << "" << true;
-        QTest::newRow("List2") << "List2" << QRect(17, 395, 123, 52) << ""
+        QTest::newRow("List2") << "List2" << twipsRect(255, 5925, 1845, 780) << ""
                                << "" << true;
-        QTest::newRow("Command1") << "Command1" << QRect(10, 205, 106, 21) << "加入新站点"
+        QTest::newRow("Command1") << "Command1" << twipsRect(150, 3075, 1600, 315) << "加入新站点"
                                   << "加入新站点" << true;
-        QTest::newRow("Command2") << "Command2" << QRect(10, 225, 106, 21) << "删除站点"
+        QTest::newRow("Command2") << "Command2" << twipsRect(150, 3375, 1600, 315) << "删除站点"
                                   << "删除站点" << false;
-        QTest::newRow("Command3") << "Command3" << QRect(10, 245, 106, 21) << "修改站点"
+        QTest::newRow("Command3") << "Command3" << twipsRect(150, 3675, 1600, 315) << "修改站点"
                                   << "修改站点" << false;
-        QTest::newRow("Command4") << "Command4" << QRect(10, 265, 107, 21) << "注意事项"
+        QTest::newRow("Command4") << "Command4" << twipsRect(150, 3975, 1605, 315) << "注意事项"
                                   << "" << true;
-        QTest::newRow("Label1") << "Label1" << QRect(112, 5, 11, 11) << ""
+        QTest::newRow("Label1") << "Label1" << twipsRect(1680, 75, 165, 165) << ""
                                 << "" << true;
     }
     void windowHasItsControls() {
@@ -276,7 +278,7 @@ private slots:
         QFETCH(bool, enabled);
         LinkWindow window(m_list->path);
         QCOMPARE(window.objectName(), QStringLiteral("Link"));
-        QCOMPARE(window.size(), QSize(127, 300));
+        QCOMPARE(window.size(), twipsRect(0, 0, 1905, 4500).size());
         QVERIFY(window.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
         auto* control = window.findChild<QWidget*>(name);
         QVERIFY(control);

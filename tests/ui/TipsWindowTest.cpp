@@ -2,6 +2,7 @@
 #include "HotSpot.h"
 #include "Pointer.h"
 #include "Tips.h"
+#include "Twips.h"
 #include "WindowDragger.h"
 
 #include <QLabel>
@@ -88,7 +89,7 @@ void TipsWindowTest::showsUnderTheMainWindow() {
     TipsWindow* tips = TipsWindow::current();
     QVERIFY(QTest::qWaitForWindowExposed(tips));
     // 30 twips in from the left edge, hanging from the bottom edge.
-    QCOMPARE(tips->pos(), QPoint(152, 336));
+    QCOMPARE(tips->pos(), QPoint(150 + twipsToPixels(30), 100 + 236));
     QCOMPARE(tipText(), QStringLiteral("written while hidden"));
     // A shown one moves back; the main window's later moves do not carry it.
     m_main->move(10, 20);
@@ -137,16 +138,16 @@ void TipsWindowTest::places() {
     writeTip(QString());
     TipsWindow* tips = TipsWindow::current();
     QCOMPARE(tips->objectName(), QStringLiteral("frmTsl"));
-    QCOMPARE(tips->size(), QSize(490, 66));
+    QCOMPARE(tips->size(), twipsRect(0, 0, 7350, 990).size());
     QVERIFY(tips->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(tips->windowType(), Qt::Tool);
     auto* text = tips->findChild<QLabel*>("Label1");
     QVERIFY(text);
-    QCOMPARE(text->geometry(), QRect(24, 16, 426, 34));
+    QCOMPARE(text->geometry(), twipsRect(360, 240, 6390, 510));
     QCOMPARE(text->palette().color(QPalette::WindowText), QColor(0, 128, 128));
     auto* closeSpot = tips->findChild<HotSpot*>("Label2");
     QVERIFY(closeSpot);
-    QCOMPARE(closeSpot->geometry(), QRect(470, 10, 11, 11));
+    QCOMPARE(closeSpot->geometry(), twipsRect(7050, 150, 165, 165));
     QCOMPARE(closeSpot->accessibleName(), QStringLiteral("关闭提示信息窗口"));
 }
 
@@ -205,7 +206,7 @@ void TipsWindowTest::longTextWrapsInItsBox() {
     // Too long for one line of the box: it takes two, and the box keeps its size.
     QVERIFY(text->fontMetrics().horizontalAdvance(line) > text->width());
     QVERIFY(text->heightForWidth(text->width()) > text->fontMetrics().height());
-    QCOMPARE(text->size(), QSize(426, 34));
+    QCOMPARE(text->size(), twipsRect(360, 240, 6390, 510).size());
 }
 
 QTEST_MAIN(TipsWindowTest)
