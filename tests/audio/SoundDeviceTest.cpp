@@ -39,7 +39,8 @@ public:
         }
         const QByteArray pcm = m_parec.readAllStandardOutput();
         std::vector<int16_t> samples(static_cast<size_t>(pcm.size()) / 2);
-        std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
+        if (!samples.empty()) // memcpy takes no null pointer, not even for 0 bytes
+            std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
         return samples;
     }
 
