@@ -5,7 +5,7 @@
 // Prints one line: open_ms play_first_ms play_moving_ms seek_first_ms
 // seek_moving_ms frame_count.
 #include "Decoder.h"
-#include "QtSoundOutput.h"
+#include "ModuleSoundOutput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint32 lastFrame = -1;
     double lastAt = 0;
-    Decoder decoder(std::make_unique<QtSoundOutput>());
+    Decoder decoder(std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE));
     QObject::connect(&decoder, &Decoder::ActFrame, [&](qint32 frame) {
         lastFrame = frame;
         lastAt = double(clock.nsecsElapsed()) / 1e6;

@@ -10,9 +10,11 @@
 
 #include "Decoder.h"
 #include "EndProgram.h"
-#include "QtSoundOutput.h"
+#include "ModuleSoundOutput.h"
 #include "ScreenCentre.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 
 namespace belvor {
@@ -34,7 +36,9 @@ protected:
     }
 };
 std::unique_ptr<Decoder> decoderOnSoundDevice() {
-    return std::make_unique<Decoder>(std::make_unique<QtSoundOutput>());
+    const QString module =
+        QDir(QApplication::applicationDirPath()).filePath(BELVOR_SOUND_MODULE_FROM_PROGRAM);
+    return std::make_unique<Decoder>(std::make_unique<ModuleSoundOutput>(module));
 }
 
 } // namespace

@@ -7,13 +7,13 @@
 
 namespace belvor {
 
-FakeSoundOutput::FakeSoundOutput(QObject* parent) : SoundOutput(parent) {
+FakeSoundOutput::FakeSoundOutput(QObject* parent) : QObject(parent) {
     m_clock.setInterval(5);
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &FakeSoundOutput::onTick);
 }
 
-bool FakeSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
+bool FakeSoundOutput::start(const PcmFormat& format, QIODevice* source) {
     stop();
     ++m_startCount;
     if (m_refuseStart || !source)
@@ -45,21 +45,12 @@ void FakeSoundOutput::stop() {
     m_suspended = false;
 }
 
-// QAudioFormat's own conversions take 32-bit byte counts; hours of audio need more.
-static qint64 bytesFor(const QAudioFormat& format, qint64 usecs) {
-    return usecs * format.sampleRate() / 1'000'000 * format.bytesPerFrame();
-}
-
-static qint64 usecsFor(const QAudioFormat& format, qint64 bytes) {
-    return bytes / format.bytesPerFrame() * 1'000'000 / format.sampleRate();
-}
-
 qint64 FakeSoundOutput::processedUSecs() const {
-    return m_source ? usecsFor(m_format, m_bytesHeard) : 0;
+    return m_source ? m_format.usecsFor(m_bytesHeard) : 0;
 }
 
 qint64 FakeSoundOutput::fill(qint64 usecs) {
-    return readBytes(bytesFor(m_format, usecs));
+    return readBytes(m_format.bytesFor(usecs));
 }
 
 qint64 FakeSoundOutput::readBytes(qint64 bytes) {
@@ -82,7 +73,7 @@ qint64 FakeSoundOutput::readBytes(qint64 bytes) {
 qint64 FakeSoundOutput::play(qint64 usecs) {
     if (!m_source || m_suspended)
         return 0;
-    const qint64 wanted = bytesFor(m_format, usecs);
+    const qint64 wanted = m_format.bytesFor(usecs);
     const qint64 buffered = m_bytesRead - m_bytesHeard;
     const qint64 got = wanted > buffered ? readBytes(wanted - buffered) : 0;
     m_bytesHeard += std::min(wanted, buffered + got);
@@ -102,7 +93,7 @@ void FakeSoundOutput::breakDown() {
     if (!m_source)
         return;
     m_source = nullptr;
-    emit failed();
+    reportFailure();
 }
 
 void FakeSoundOutput::onTick() {

@@ -4,18 +4,19 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 
 namespace belvor {
 
 // A sound device for tests: counts the calls, and plays (reads the source)
 // only when told to, or at a chosen multiple of real time.
-class FakeSoundOutput : public SoundOutput {
+class FakeSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
     explicit FakeSoundOutput(QObject* parent = nullptr);
 
-    bool start(const QAudioFormat& format, QIODevice* source) override;
+    bool start(const PcmFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;
@@ -36,7 +37,7 @@ public:
 
     bool isStarted() const { return m_source != nullptr; }
     bool isSuspended() const { return m_suspended; }
-    const QAudioFormat& format() const { return m_format; }
+    const PcmFormat& format() const { return m_format; }
     int startCount() const { return m_startCount; }
     int suspendCount() const { return m_suspendCount; }
     int resumeCount() const { return m_resumeCount; }
@@ -48,7 +49,7 @@ private:
     qint64 readBytes(qint64 bytes);
     void onTick();
 
-    QAudioFormat m_format;
+    PcmFormat m_format;
     QIODevice* m_source = nullptr;
     QByteArray m_data;
     bool m_suspended = false;

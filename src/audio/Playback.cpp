@@ -2,8 +2,6 @@
 
 #include "SoundOutput.h"
 
-#include <QAudioFormat>
-
 #include <algorithm>
 
 namespace belvor {
@@ -18,11 +16,12 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     m_ticker.setInterval(reportIntervalMs);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &Playback::onTick);
-    connect(&m_output, &SoundOutput::failed, this, &Playback::onOutputFailed);
+    m_output.onFailure([this] { onOutputFailed(); });
 }
 
 Playback::~Playback() {
     stop();
+    m_output.onFailure({});
 }
 
 bool Playback::open(const QString& path) {
@@ -136,11 +135,7 @@ void Playback::startAt(qint32 frame) {
     m_lastProcessed = -1;
     m_stillTicks = 0;
 
-    QAudioFormat format;
-    format.setSampleRate(facts().sampleRate);
-    format.setChannelCount(facts().channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_sounding = m_output.start(format, &m_source);
+    m_sounding = m_output.start({facts().sampleRate, facts().channels}, &m_source);
     m_error = m_sounding ? QString() : tr("The sound device cannot be opened.");
     report(frame);
     if (m_sounding)

@@ -1,27 +1,44 @@
 #include "QtSoundOutput.h"
 
+#include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
 
 namespace belvor {
 
-QtSoundOutput::QtSoundOutput(const QAudioDevice& device, QObject* parent)
-    : SoundOutput(parent), m_device(device) {
+namespace {
+
+QAudioDevice outputDevice(const QByteArray& id) {
+    if (id.isEmpty())
+        return QMediaDevices::defaultAudioOutput();
+    for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+        if (device.id() == id)
+            return device;
+    return {};
+}
+
+} // namespace
+
+QtSoundOutput::QtSoundOutput(QByteArray deviceId) : m_deviceId(std::move(deviceId)) {
 }
 
 QtSoundOutput::~QtSoundOutput() {
     stop();
 }
 
-bool QtSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
+bool QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     stop();
-    const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
-    if (device.isNull() || !format.isValid())
+    const QAudioDevice device = outputDevice(m_deviceId);
+    if (device.isNull() || !pcm.isValid())
         return false;
+    QAudioFormat format;
+    format.setSampleRate(pcm.sampleRate);
+    format.setChannelCount(pcm.channels);
+    format.setSampleFormat(QAudioFormat::Int16);
     m_sink = std::make_unique<QAudioSink>(device, format);
     // Without a size Qt's PulseAudio sink buffers about two seconds, which
     // would delay every pause and seek by as much.
-    m_sink->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(bufferUSecs)));
+    m_sink->setBufferSize(static_cast<qsizetype>(pcm.bytesFor(bufferUSecs)));
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
     m_sink->start(source);
     if (m_sink->error() != QAudio::NoError) {
@@ -60,7 +77,11 @@ void QtSoundOutput::onStateChanged() {
     // The sink may still be inside its own call: let it go on the next turn.
     m_sink->disconnect(this);
     m_sink.release()->deleteLater();
-    emit failed();
+    reportFailure();
 }
 
 } // namespace belvor
+
+belvor::SoundOutput* belvor_make_sound_output(const char* deviceId) {
+    return new belvor::QtSoundOutput(QByteArray(deviceId));
+}

@@ -2,7 +2,8 @@
 
 #include "SoundOutput.h"
 
-#include <QAudioDevice>
+#include <QByteArray>
+#include <QObject>
 
 #include <memory>
 
@@ -11,15 +12,16 @@ class QAudioSink;
 namespace belvor {
 
 // SoundOutput on Qt Multimedia's QAudioSink. A fresh sink is made on every
-// start(), which also gets over a sink that failed before.
-class QtSoundOutput : public SoundOutput {
+// start(), which also gets over a sink that failed before. Built into the
+// sound module (see ModuleSoundOutput), never into the program itself.
+class QtSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
-    // A null `device` takes the default output device at each start().
-    explicit QtSoundOutput(const QAudioDevice& device = {}, QObject* parent = nullptr);
+    // An empty `deviceId` takes the default output device at each start().
+    explicit QtSoundOutput(QByteArray deviceId = {});
     ~QtSoundOutput() override;
 
-    bool start(const QAudioFormat& format, QIODevice* source) override;
+    bool start(const PcmFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;
@@ -32,8 +34,12 @@ public:
 private:
     void onStateChanged();
 
-    QAudioDevice m_device;
+    QByteArray m_deviceId;
     std::unique_ptr<QAudioSink> m_sink;
 };
 
 } // namespace belvor
+
+// The module's one entry: a new output on the device with this id (empty: the
+// default one), owned by the caller.
+extern "C" Q_DECL_EXPORT belvor::SoundOutput* belvor_make_sound_output(const char* deviceId);

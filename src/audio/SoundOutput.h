@@ -1,26 +1,41 @@
 #pragma once
 
-#include <QAudioFormat>
-#include <QObject>
+#include <QtGlobal>
+
+#include <functional>
 
 class QIODevice;
 
 namespace belvor {
 
+// What the sound device is fed: interleaved signed 16-bit samples.
+struct PcmFormat {
+    int sampleRate = 0;
+    int channels = 0;
+
+    bool isValid() const { return sampleRate > 0 && channels > 0; }
+    int bytesPerFrame() const { return channels * 2; }
+    // 64-bit counts: hours of audio overflow 32 bits.
+    qint64 bytesFor(qint64 usecs) const { return usecs * sampleRate / 1'000'000 * bytesPerFrame(); }
+    qint64 usecsFor(qint64 bytes) const { return bytes / bytesPerFrame() * 1'000'000 / sampleRate; }
+};
+
 // The sound device, fed by pull. Life cycle:
 //   start(format, source) -> [suspend() <-> resume()]* -> stop()
 // start() may follow stop() and replaces any output still running. While
-// started, the device reads `source` on this object's thread whenever it wants
+// started, the device reads `source` on the caller's thread whenever it wants
 // more data; the caller keeps owning the source, which must stay open until
 // stop(). A source that has nothing more returns 0 and answers atEnd() true.
-// All calls come from the thread this object lives in.
-class SoundOutput : public QObject {
-    Q_OBJECT
+// All calls come from one thread.
+//
+// A plain interface without Qt's meta-object, so that the real device can
+// live in a module the program loads only when it first plays.
+class SoundOutput {
 public:
-    using QObject::QObject;
+    virtual ~SoundOutput() = default;
 
     // False when the device refuses the format or cannot be opened.
-    virtual bool start(const QAudioFormat& format, QIODevice* source) = 0;
+    virtual bool start(const PcmFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
     // Drops whatever is still buffered; harmless when not started. May run
@@ -31,10 +46,18 @@ public:
     // device has actually sounded it (0 when not started).
     virtual qint64 processedUSecs() const = 0;
 
-signals:
-    // The device broke down while started (lost sound server, I/O error).
-    // The output is stopped by then and may be started again.
-    void failed();
+    // Called when the device breaks down while started (lost sound server,
+    // I/O error). The output is stopped by then and may be started again.
+    void onFailure(std::function<void()> handler) { m_onFailure = std::move(handler); }
+
+protected:
+    void reportFailure() const {
+        if (m_onFailure)
+            m_onFailure();
+    }
+
+private:
+    std::function<void()> m_onFailure;
 };
 
 } // namespace belvor

@@ -2,6 +2,7 @@
 // exactly as much as the test tells it to.
 #include "Decoder.h"
 #include "FakeSoundOutput.h"
+#include "ModuleSoundOutput.h"
 #include "MpegStream.h"
 #include "TestMedia.h"
 
@@ -326,7 +327,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(rig.frames->isEmpty());
         rig.decoder->Play();
-        QCOMPARE(rig.output->format().channelCount(), 1);
+        QCOMPARE(rig.output->format().channels, 1);
     }
 
     void stopAndNothingOpenDoNoHarm() {
@@ -407,6 +408,26 @@ private slots:
         QVERIFY(rig.decoder->errorString().isEmpty());
         rig.output->play(second);
         QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(44100));
+    }
+
+    // The sound device comes from a module loaded at the first play; one that
+    // is missing or broken refuses as a device does, and playing stops there.
+    void unloadableSoundModuleRefuses_data() {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("no-such-module.so"));
+        QTest::newRow("not a module") << m_mp3;
+    }
+
+    void unloadableSoundModuleRefuses() {
+        QFETCH(QString, module);
+        Decoder decoder(std::make_unique<ModuleSoundOutput>(module));
+        QSignalSpy frames(&decoder, &Decoder::ActFrame);
+        QCOMPARE(decoder.OpenFile({}, m_mp3), 0);
+        decoder.Play();
+        QVERIFY(!decoder.errorString().isEmpty());
+        frames.clear();
+        QTest::qWait(100);
+        QVERIFY(frames.isEmpty());
     }
 
     void destroyedWhilePlaying() {

@@ -1,7 +1,7 @@
 // Playback on the real QAudioSink through a PulseAudio null sink of the test's
 // own, whose monitor is recorded to hear what came out.
 #include "Decoder.h"
-#include "QtSoundOutput.h"
+#include "ModuleSoundOutput.h"
 #include "TestMedia.h"
 
 #include <QAudioDevice>
@@ -105,7 +105,8 @@ private:
     };
     std::unique_ptr<Rig> makeRig() {
         auto rig = std::make_unique<Rig>();
-        rig->decoder = std::make_unique<Decoder>(std::make_unique<QtSoundOutput>(m_device));
+        rig->decoder = std::make_unique<Decoder>(
+            std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE, m_device.id()));
         rig->frames = std::make_unique<QSignalSpy>(rig->decoder.get(), &Decoder::ActFrame);
         rig->clock.start();
         Rig* r = rig.get();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,6 +103,13 @@ private slots:
             QImageReader(m_prefix + QStringLiteral("/share/belvor/screenshot.png")).size();
         QVERIFY2(shot.width() >= 400 && shot.height() >= 200,
                  qPrintable(QString::number(shot.width())));
+    }
+
+    // The program loads its sound device from this module, by this path from
+    // its own folder, at the first play.
+    void soundModuleWhereTheProgramLooks() {
+        QLibrary module(m_prefix + QStringLiteral("/bin/" BELVOR_SOUND_MODULE_FROM_PROGRAM));
+        QVERIFY2(module.resolve("belvor_make_sound_output"), qPrintable(module.errorString()));
     }
 
     // Each size rendered from our own picture: square, of its size, not blank.

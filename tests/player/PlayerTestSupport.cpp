@@ -3,8 +3,8 @@
 #include "Decoder.h"
 #include "FakeSoundOutput.h"
 #include "MainWindow.h"
+#include "ModuleSoundOutput.h"
 #include "PlayerController.h"
-#include "QtSoundOutput.h"
 #include "SelectionSlider.h"
 #include "TestMedia.h"
 
@@ -29,7 +29,7 @@ void WindowFixture::setUp(FirstTick tick, Sound sound) {
         output = std::move(device);
     } else {
         fake = nullptr;
-        output = std::make_unique<belvor::QtSoundOutput>();
+        output = std::make_unique<belvor::ModuleSoundOutput>(BELVOR_SOUND_MODULE);
     }
     window = std::make_unique<belvor::MainWindow>(
         std::make_unique<belvor::Decoder>(std::move(output)), state);
