@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
@@ -22,6 +23,24 @@ QSvgRenderer& renderer(const QString& resource) {
     return *found;
 }
 
+// The build renders every picture for device pixel ratios 1 and 2 into
+// "<name>@1x.png" and "<name>@2x.png" beside "<name>.svg" (with renderSvg),
+// so the usual screens read a PNG instead of parsing and drawing the SVG.
+QString prerendered(const QString& resource, int ratio) {
+    return resource.chopped(4) + QStringLiteral("@%1x.png").arg(ratio);
+}
+
+QImage layerImage(const QString& resource, qreal ratio) {
+    if (ratio == 1 || ratio == 2) {
+        QImage image(prerendered(resource, static_cast<int>(ratio)));
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(ratio);
+            return image;
+        }
+    }
+    return SkinPicture::renderSvg(resource, ratio);
+}
+
 } // namespace
 
 SkinPicture::SkinPicture(std::vector<Layer> layers)
@@ -30,7 +49,22 @@ SkinPicture::SkinPicture(std::vector<Layer> layers)
 }
 
 QSize SkinPicture::resourceSize(const QString& resource) {
-    return renderer(resource).defaultSize();
+    const QSize rendered = QImageReader(prerendered(resource, 1)).size();
+    return rendered.isValid() ? rendered : renderer(resource).defaultSize();
+}
+
+QImage SkinPicture::renderSvg(const QString& resource, qreal devicePixelRatio) {
+    QSvgRenderer& svg = renderer(resource);
+    QImage image(svg.defaultSize() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn into the image's pixels, then marked: a painter does not scale
+    // below one device pixel per logical pixel, which the icon's small sizes need.
+    svg.render(&painter, QRectF(QPointF(), image.size()));
+    painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
 QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
@@ -42,11 +76,8 @@ QPixmap SkinPicture::pixmap(qreal devicePixelRatio) const {
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const Layer& layer : m_layers) {
-        QSvgRenderer& svg = renderer(layer.resource);
-        svg.render(&painter, QRectF(layer.offset, svg.defaultSize()));
-    }
+    for (const Layer& layer : m_layers)
+        painter.drawImage(layer.offset, layerImage(layer.resource, devicePixelRatio));
     painter.end();
     m_rendered.emplace(devicePixelRatio, pixmap);
     return pixmap;

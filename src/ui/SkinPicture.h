@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QSize>
@@ -36,6 +37,9 @@ public:
 
     // The size an SVG resource declares, in logical pixels.
     static QSize resourceSize(const QString& resource);
+    // An SVG resource (or file) drawn alone at its own size for a device
+    // pixel ratio, on a clear ground.
+    static QImage renderSvg(const QString& resource, qreal devicePixelRatio);
 
 private:
     std::vector<Layer> m_layers;
