@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-    libmpg123-dev fonts-noto-cjk fonts-liberation2
+    libmpg123-dev libfontconfig-dev fonts-noto-cjk fonts-liberation2
     # Qt's own words (dialog buttons, the file dialog) in simplified Chinese
     qt6-translations-l10n
     # test tools: encoders, an independent decoder, a sound server, an X server
@@ -15,8 +15,6 @@ packages=(
     shared-mime-info libglib2.0-bin
     # checkers of the installed tree, and the Debian package's tools
     desktop-file-utils appstream dpkg-dev file lintian
-    # what the installed program loads at run time: Qt's own Chinese texts
-    qt6-translations-l10n
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "ApplicationSetup.h"
 #include "DesktopUrlOpener.h"
+#include "FontPreload.h"
 #include "PlatformChoice.h"
 #include "ProgramWindows.h"
 #include "QtUserDialogs.h"
@@ -15,11 +16,9 @@ int main(int argc, char* argv[]) {
     const QByteArray platform = belvor::chosenPlatform(QProcessEnvironment::systemEnvironment());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // Started once the environment is set: the reading thread looks into it.
+    belvor::FontPreload fonts;
     QApplication app(argc, argv);
-    // The choice is this program's own: programs it starts (the browser, the
-    // mail program) choose for themselves.
-    if (!platform.isEmpty())
-        qunsetenv("QT_QPA_PLATFORM");
     belvor::setUpApplication(app);
     // The main window stays loaded (hidden) while the conversion window runs;
     // the program ends through EndProgram, not when a window closes.
@@ -29,6 +28,12 @@ int main(int argc, char* argv[]) {
     belvor::userDialogs().setReal(&dialogs);
     belvor::DesktopUrlOpener opener;
     belvor::urlOpener().setReal(&opener);
+
+    fonts.wait();
+    // The choice is this program's own: programs it starts (the browser, the
+    // mail program) choose for themselves.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
 
     belvor::ProgramState state;
     belvor::ProgramWindows windows(state);
