@@ -15,7 +15,7 @@ class FakeSoundOutput : public SoundOutput {
 public:
     explicit FakeSoundOutput(QObject* parent = nullptr);
 
-    bool start(const QAudioFormat& format, QIODevice* source) override;
+    Result start(const QAudioFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;

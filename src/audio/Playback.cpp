@@ -25,15 +25,12 @@ Playback::~Playback() {
     stop();
 }
 
-bool Playback::open(const QString& path) {
+Result Playback::open(const QString& path) {
     close();
-    if (!m_stream.open(path)) {
-        m_error = m_stream.errorString();
-        return false;
-    }
-    m_error.clear();
+    if (Result opened = m_stream.open(path); !opened)
+        return opened;
     m_endFrame = facts().frameCount;
-    return true;
+    return {};
 }
 
 void Playback::close() {
@@ -140,11 +137,13 @@ void Playback::startAt(qint32 frame) {
     format.setSampleRate(facts().sampleRate);
     format.setChannelCount(facts().channels);
     format.setSampleFormat(QAudioFormat::Int16);
-    m_sounding = m_output.start(format, &m_source);
-    m_error = m_sounding ? QString() : tr("The sound device cannot be opened.");
+    const Result started = m_output.start(format, &m_source);
+    m_sounding = started.ok();
     report(frame);
     if (m_sounding)
         m_ticker.start();
+    else
+        emit failed(started.failure());
 }
 
 void Playback::onTick() {
@@ -172,7 +171,7 @@ void Playback::finish() {
     report(lastFrameOfRun());
 }
 
-void Playback::onOutputFailed() {
+void Playback::onOutputFailed(const Failure& failure) {
     if (!m_sounding)
         return;
     // The failed output has forgotten its clock: the last report is the best
@@ -183,7 +182,7 @@ void Playback::onOutputFailed() {
     m_ticker.stop();
     // A device that fails before sounding anything would only fail again.
     if (!advanced) {
-        m_error = tr("The sound device failed.");
+        emit failed(failure);
         return;
     }
     if (m_paused) {

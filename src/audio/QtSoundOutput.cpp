@@ -1,9 +1,38 @@
 #include "QtSoundOutput.h"
 
+#include "AudioLog.h"
+
 #include <QAudioSink>
 #include <QMediaDevices>
 
 namespace belvor {
+
+namespace {
+
+// The sink's own words for what went wrong.
+QString sinkErrorText(QAudio::Error error) {
+    switch (error) {
+    case QAudio::OpenError:
+        return QStringLiteral("the device could not be opened");
+    case QAudio::IOError:
+        return QStringLiteral("the device failed to take data");
+    case QAudio::UnderrunError:
+        return QStringLiteral("the device ran out of data");
+    case QAudio::FatalError:
+        return QStringLiteral("the device is gone");
+    case QAudio::NoError:
+        break;
+    }
+    return {};
+}
+
+Failure soundFailure(Failure::Kind kind, const QString& reason) {
+    const Failure failure{kind, {}, reason};
+    qCInfo(lcAudio) << "sound output:" << failure;
+    return failure;
+}
+
+} // namespace
 
 QtSoundOutput::QtSoundOutput(const QAudioDevice& device, QObject* parent)
     : SoundOutput(parent), m_device(device) {
@@ -13,22 +42,26 @@ QtSoundOutput::~QtSoundOutput() {
     stop();
 }
 
-bool QtSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
+Result QtSoundOutput::start(const QAudioFormat& format, QIODevice* source) {
     stop();
     const QAudioDevice device = m_device.isNull() ? QMediaDevices::defaultAudioOutput() : m_device;
-    if (device.isNull() || !format.isValid())
-        return false;
+    if (device.isNull())
+        return soundFailure(Failure::Kind::SoundOutputUnavailable,
+                            QStringLiteral("no sound output device"));
+    if (!format.isValid())
+        return soundFailure(Failure::Kind::SoundOutputUnavailable,
+                            QStringLiteral("no valid sample format"));
     m_sink = std::make_unique<QAudioSink>(device, format);
     // Without a size Qt's PulseAudio sink buffers about two seconds, which
     // would delay every pause and seek by as much.
     m_sink->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(bufferUSecs)));
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
     m_sink->start(source);
-    if (m_sink->error() != QAudio::NoError) {
+    if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
         m_sink.reset();
-        return false;
+        return soundFailure(Failure::Kind::SoundOutputUnavailable, sinkErrorText(error));
     }
-    return true;
+    return {};
 }
 
 void QtSoundOutput::suspend() {
@@ -60,7 +93,7 @@ void QtSoundOutput::onStateChanged() {
     // The sink may still be inside its own call: let it go on the next turn.
     m_sink->disconnect(this);
     m_sink.release()->deleteLater();
-    emit failed();
+    emit failed(soundFailure(Failure::Kind::SoundOutputFailed, sinkErrorText(error)));
 }
 
 } // namespace belvor

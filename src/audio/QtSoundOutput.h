@@ -19,7 +19,7 @@ public:
     explicit QtSoundOutput(const QAudioDevice& device = {}, QObject* parent = nullptr);
     ~QtSoundOutput() override;
 
-    bool start(const QAudioFormat& format, QIODevice* source) override;
+    Result start(const QAudioFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;

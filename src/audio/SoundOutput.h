@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QAudioFormat>
 #include <QObject>
 
@@ -19,8 +21,9 @@ class SoundOutput : public QObject {
 public:
     using QObject::QObject;
 
-    // False when the device refuses the format or cannot be opened.
-    virtual bool start(const QAudioFormat& format, QIODevice* source) = 0;
+    // Fails (SoundOutputUnavailable) when there is no device or sound server,
+    // or the device refuses the format or cannot be opened.
+    virtual Result start(const QAudioFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
     // Drops whatever is still buffered; harmless when not started. May run
@@ -32,9 +35,9 @@ public:
     virtual qint64 processedUSecs() const = 0;
 
 signals:
-    // The device broke down while started (lost sound server, I/O error).
-    // The output is stopped by then and may be started again.
-    void failed();
+    // The device broke down while started (lost sound server, I/O error):
+    // SoundOutputFailed. The output is stopped by then and may be started again.
+    void failed(const belvor::Failure& failure);
 };
 
 } // namespace belvor
