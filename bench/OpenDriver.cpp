@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         MpegStream stream;
         QElapsedTimer clock;
         clock.start();
-        if (!stream.open(path)) {
-            std::fprintf(stderr, "%s\n", qPrintable(stream.errorString()));
+        if (const belvor::Result opened = stream.open(path); !opened) {
+            std::fprintf(stderr, "%s\n", qPrintable(logText(opened)));
             return 1;
         }
         times.push_back(double(clock.nsecsElapsed()) / 1e6);

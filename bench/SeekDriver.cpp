@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     });
 
     clock.start();
-    if (decoder.OpenFile({}, QString::fromLocal8Bit(argv[1])) != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(decoder.errorString()));
+    if (const belvor::Result opened = decoder.OpenFile({}, QString::fromLocal8Bit(argv[1]));
+        !opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(logText(opened)));
         return 1;
     }
     const double opened = double(clock.nsecsElapsed()) / 1e6;

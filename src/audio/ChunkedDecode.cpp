@@ -26,13 +26,14 @@ struct ChunkedDecode::Impl {
         qint64 expected = 0;          // sample frames the chunk should give
         qint64 ready = 0;             // of those, decoded so far
         bool done = false;
-        QString error; // why a chunk that is done came out short
+        Failure failure; // why a chunk that is done came out short
     };
 
     Impl(MpegStream& s, qint32 start, qint32 end, qint32 frames)
         : stream(s), channels(s.facts().channels), startFrame(start), endFrame(end),
           chunkFrames(std::max<qint32>(frames, 1)), firstChunk(start / chunkFrames),
-          chunkCount(end > start ? (end - 1) / chunkFrames - firstChunk + 1 : 0) {}
+          chunkCount(end > start ? (end - 1) / chunkFrames - firstChunk + 1 : 0),
+          failure(s.failure()) {}
 
     MpegStream& stream;
     const int channels;
@@ -42,7 +43,7 @@ struct ChunkedDecode::Impl {
     // Chunks lie on a grid from frame 0; the range's ends cut the outer ones.
     const qint32 firstChunk;
     const qint32 chunkCount;
-    QString error;
+    Failure failure; // the stream's, until a read or seek fails
 
     // One thread: the stream read straight through.
     bool linear = true;
@@ -68,7 +69,7 @@ struct ChunkedDecode::Impl {
 
 void ChunkedDecode::Impl::work() {
     MpegStream own;
-    const bool opened = own.openLike(stream);
+    const Result opened = own.openLike(stream);
     for (;;) {
         std::unique_lock lock(mutex);
         changed.wait(lock, [this] {
@@ -85,13 +86,13 @@ void ChunkedDecode::Impl::work() {
         slot.expected = stream.frameStartSample(last) - stream.frameStartSample(first);
         slot.ready = 0;
         slot.done = false;
-        slot.error.clear();
+        slot.failure = {};
         lock.unlock();
         if (opened)
             decodeChunk(own, first, slot);
         lock.lock();
         if (!opened)
-            slot.error = own.errorString();
+            slot.failure = opened.failure();
         slot.done = true;
         changed.notify_all();
     }
@@ -101,9 +102,9 @@ void ChunkedDecode::Impl::work() {
 void ChunkedDecode::Impl::decodeChunk(MpegStream& own, qint32 first, Slot& slot) {
     const qint64 expected = slot.expected;
     slot.samples.resize(size_t(expected) * size_t(channels));
-    if (!own.seekFrame(first)) {
+    if (const Result seeked = own.seekFrame(first); !seeked) {
         const std::lock_guard lock(mutex);
-        slot.error = own.errorString();
+        slot.failure = seeked.failure();
         return;
     }
     qint64 ready = 0;
@@ -112,7 +113,7 @@ void ChunkedDecode::Impl::decodeChunk(MpegStream& own, qint32 first, Slot& slot)
                                     std::min(PieceFrames, expected - ready));
         const std::lock_guard lock(mutex);
         if (got == 0) {
-            slot.error = own.errorString();
+            slot.failure = own.failure();
             return;
         }
         ready += got;
@@ -136,7 +137,7 @@ qint64 ChunkedDecode::Impl::nextChunked(const int16_t** samples, qint64 maxSampl
             return count;
         }
         if (slot.ready < slot.expected) {
-            error = slot.error;
+            failure = slot.failure;
             return 0;
         }
         // The consumer is done with this chunk: its slot takes a later one.
@@ -152,8 +153,8 @@ qint64 ChunkedDecode::Impl::nextLinear(const int16_t** samples, qint64 maxSample
     if (!seeked) {
         seeked = true;
         position = stream.frameStartSample(startFrame);
-        if (!stream.seekFrame(startFrame)) {
-            error = stream.errorString();
+        if (const Result seeked = stream.seekFrame(startFrame); !seeked) {
+            failure = seeked.failure();
             position = stream.frameStartSample(endFrame);
         }
     }
@@ -163,7 +164,7 @@ qint64 ChunkedDecode::Impl::nextLinear(const int16_t** samples, qint64 maxSample
     block.resize(size_t(wanted) * size_t(channels));
     const qint64 got = stream.read(block.data(), wanted);
     if (got == 0)
-        error = stream.errorString();
+        failure = stream.failure();
     position += got;
     *samples = block.data();
     return got;
@@ -201,8 +202,8 @@ qint64 ChunkedDecode::next(const int16_t** samples, qint64 maxSampleFrames) {
                      : d->nextChunked(samples, maxSampleFrames);
 }
 
-QString ChunkedDecode::errorString() const {
-    return d->error;
+const Failure& ChunkedDecode::failure() const {
+    return d->failure;
 }
 
 int ChunkedDecode::threadCount(const Options& options) {

@@ -40,10 +40,9 @@ public:
     // Points `samples` at the next at most maxSampleFrames sample frames,
     // waiting for them to be decoded; they stay valid until the next call.
     // Returns how many; 0 at the range's end, or where the source could no
-    // longer be read or decoded (errorString() then says why, when libmpg123
-    // said).
+    // longer be read or decoded (failure() then says why).
     qint64 next(const int16_t** samples, qint64 maxSampleFrames);
-    QString errorString() const;
+    const Failure& failure() const;
 
     // The worker threads `options` asks for on this machine.
     static int threadCount(const Options& options);

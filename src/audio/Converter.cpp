@@ -1,5 +1,6 @@
 #include "Converter.h"
 
+#include "AudioLog.h"
 #include "ChunkedDecode.h"
 #include "WavWriter.h"
 
@@ -25,8 +26,6 @@ struct Converter::Impl {
     Converter* q = nullptr;
     MpegStream stream;
     WavWriter writer;
-    QString wavPath;
-    QString error;
     ChunkedDecode::Options decodeOptions;
     std::thread worker;
     std::atomic<bool> stopRequested = false;
@@ -53,11 +52,10 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
     const qint64 blockFrames = BlockBytes / 2 / stream.facts().channels;
     const qint64 endSample = stream.frameStartSample(endFrame);
     qint64 position = stream.frameStartSample(startFrame);
-    const auto fail = [this, runId](const QString& reason) {
-        post(runId, [this, reason] {
-            error = reason;
+    const auto fail = [this, runId](const Failure& failure) {
+        post(runId, [this, failure] {
             running = false;
-            emit q->failed(wavPath, reason);
+            emit q->failed(failure);
         });
     };
     ChunkedDecode decode(stream, startFrame, endFrame, decodeOptions);
@@ -68,8 +66,8 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
         const qint64 got = decode.next(&samples, std::min(blockFrames, endSample - position));
         if (got == 0)
             break;
-        if (!writer.write(samples, got)) {
-            fail(writer.errorString());
+        if (const Result written = writer.write(samples, got); !written) {
+            fail(written.failure());
             return;
         }
         position += got;
@@ -83,20 +81,19 @@ void Converter::Impl::work(int runId, qint32 startFrame, qint32 endFrame) {
             post(runId, [this, done] { emit q->progress(done); });
         }
     }
-    const bool kept = writer.finish();
+    const Result kept = writer.finish();
     if (stopRequested.load())
         return;
     // The scan found every frame of the range, so running out of data before
     // its end means the source changed or could no longer be read.
     if (position < endSample) {
-        const QString why = decode.errorString();
-        fail(why.isEmpty() ? QStringLiteral("The source ended early, at frame %1")
-                                 .arg(stream.frameAtSample(position))
-                           : why);
+        qCInfo(lcAudio) << "the source ended early, at frame" << stream.frameAtSample(position)
+                        << decode.failure();
+        fail(decode.failure());
         return;
     }
     if (!kept) {
-        fail(writer.errorString());
+        fail(kept.failure());
         return;
     }
     post(runId, [this, startFrame, endFrame] {
@@ -124,21 +121,13 @@ Converter::~Converter() {
     stop();
 }
 
-bool Converter::open(const QString& mp3Path, const QString& wavPath) {
+Result Converter::open(const QString& mp3Path, const QString& wavPath) {
     d->join();
-    d->wavPath = wavPath;
-    d->error.clear();
-    if (!d->stream.open(mp3Path)) {
-        d->error = d->stream.errorString();
-        return false;
-    }
+    if (Result opened = d->stream.open(mp3Path); !opened)
+        return opened;
     const StreamFacts& f = d->stream.facts();
     const quint64 expectedBytes = quint64(f.totalSamples) * quint64(f.channels) * 2;
-    if (!d->writer.open(wavPath, f.sampleRate, f.channels, expectedBytes)) {
-        d->error = d->writer.errorString();
-        return false;
-    }
-    return true;
+    return d->writer.open(wavPath, f.sampleRate, f.channels, expectedBytes);
 }
 
 const StreamFacts& Converter::facts() const {
@@ -171,10 +160,6 @@ void Converter::stop() {
 
 bool Converter::isRunning() const {
     return d->running;
-}
-
-QString Converter::errorString() const {
-    return d->error;
 }
 
 } // namespace belvor

@@ -22,9 +22,9 @@ public:
     ~Converter() override;
 
     // Opens the stream and creates the WAV target, which must not exist yet.
-    // False with errorString() when the stream has nothing decodable or the
-    // target cannot be created; failed() is only for the work after start().
-    bool open(const QString& mp3Path, const QString& wavPath);
+    // Fails when the stream has nothing decodable or the target cannot be
+    // created; failed() is only for the work after start().
+    Result open(const QString& mp3Path, const QString& wavPath);
     const StreamFacts& facts() const;
 
     // Decoding threads (0: one per processor core, the default) and frames
@@ -39,7 +39,6 @@ public:
     // closed, its header matching the whole sample frames in it.
     void stop();
     bool isRunning() const;
-    QString errorString() const;
 
 signals:
     // The last frame whose data is in the file, at least every 50 ms while the
@@ -50,9 +49,10 @@ signals:
     // The whole range is in the file and the file is closed.
     void finished();
     // The range could not be written whole: the disk refused (full, I/O
-    // error) or the source could no longer be read or decoded. The file holds
-    // whole sample frames up to the failure and is closed.
-    void failed(const QString& path, const QString& reason);
+    // error; the failure's path is the target) or the source could no longer
+    // be read or decoded (its path is the source). The file holds whole
+    // sample frames up to the failure and is closed.
+    void failed(const belvor::Failure& failure);
 
 private:
     struct Impl;

@@ -24,7 +24,6 @@ struct Decoder::Impl {
     Playback playback{*output};
     std::unique_ptr<Converter> converter; // set while a conversion is open
     QTimer convertTicker;
-    QString error;
     qint32 endFrame = 0;
     qint32 convertStart = 0;
     qint32 written = -1; // last frame in the file; -1 before the first
@@ -36,6 +35,7 @@ struct Decoder::Impl {
 Decoder::Decoder(std::unique_ptr<SoundOutput> output, QObject* parent)
     : QObject(parent), d(std::make_unique<Impl>(std::move(output))) {
     connect(&d->playback, &Playback::frameHeard, this, &Decoder::ActFrame);
+    connect(&d->playback, &Playback::failed, this, &Decoder::failed);
     d->convertTicker.setInterval(Playback::reportIntervalMs);
     d->convertTicker.setTimerType(Qt::PreciseTimer);
     connect(&d->convertTicker, &QTimer::timeout, this, [this] {
@@ -51,26 +51,22 @@ Decoder::~Decoder() {
     Stop();
 }
 
-int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
+Result Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
     Stop();
     d->playback.close();
     d->converter.reset();
-    d->error.clear();
     if (wavPath.isEmpty()) {
-        if (!d->playback.open(mp3Path)) {
-            d->error = d->playback.errorString();
-            return 1;
-        }
+        if (Result opened = d->playback.open(mp3Path); !opened)
+            return opened;
         d->endFrame = FrameCount();
-        return 0;
+        return {};
     }
 
     auto converter = std::make_unique<Converter>();
-    connect(converter.get(), &Converter::failed, this,
-            [this](const QString& path, const QString& reason) {
-                d->convertTicker.stop();
-                emit writeFailed(path, reason);
-            });
+    connect(converter.get(), &Converter::failed, this, [this](const Failure& failure) {
+        d->convertTicker.stop();
+        emit failed(failure);
+    });
     connect(converter.get(), &Converter::progress, this,
             [this](qint32 frame) { d->written = frame; });
     // The converter's last progress, just before finished, is the range's last frame.
@@ -81,17 +77,15 @@ int Decoder::OpenFile(const QString& wavPath, const QString& mp3Path) {
         d->lastReported = d->written;
         emit ActFrame(d->written);
     });
-    if (!converter->open(mp3Path, wavPath)) {
-        d->error = converter->errorString();
-        return 1;
-    }
+    if (Result opened = converter->open(mp3Path, wavPath); !opened)
+        return opened;
     d->converter = std::move(converter);
     d->endFrame = FrameCount();
     d->convertStart = 0;
     d->written = -1;
     d->lastReported = -1;
     d->convertStarted = false;
-    return 0;
+    return {};
 }
 
 void Decoder::Play() {
@@ -163,11 +157,6 @@ ChannelMode Decoder::ChannelMode() const {
 
 float Decoder::MsPerFrame() const {
     return d->facts().msPerFrame;
-}
-
-QString Decoder::errorString() const {
-    // Beside OpenFile's own failures: the sound device's, while playing.
-    return d->error.isEmpty() && !d->converter ? d->playback.errorString() : d->error;
 }
 
 } // namespace belvor

@@ -29,10 +29,10 @@ public:
 
     // Replaces any stream still open or running. An empty wavPath opens the
     // file for playing; otherwise the audio goes to a WAV file at exactly that
-    // path, which must not exist yet and is created here. Returns 0 on
-    // success, non-zero otherwise, errorString() then saying why (a source
-    // with no audio, a target that cannot be created); no signal reports it.
-    int OpenFile(const QString& wavPath, const QString& mp3Path);
+    // path, which must not exist yet and is created here. Fails when the
+    // source is missing, unreadable or holds no MPEG audio, or the target
+    // cannot be created; no signal reports it.
+    Result OpenFile(const QString& wavPath, const QString& mp3Path);
     // Starts output and returns at once. A conversion begins on the next turn
     // of the event loop, so a Seek() right after Play() picks its first frame.
     void Play();
@@ -56,18 +56,17 @@ public:
     belvor::ChannelMode ChannelMode() const;
     float MsPerFrame() const; // samples per frame / sample rate * 1000
 
-    QString errorString() const;
-
 signals:
     // The frame being heard (or, converting, the last frame whose data is in
     // the file), at least every 50 ms while output advances. While converting,
     // no frame within conversionEndGuard (30) frames of the range's end is
     // reported before the whole range is written; then its last frame is.
     void ActFrame(qint32 frame);
-    // A conversion started by Play() could not write its whole range: the
-    // disk refused (full, I/O error) or the source could no longer be read.
-    // The file holds what was written before and is closed.
-    void writeFailed(const QString& path, const QString& reason);
+    // Output stopped on a failure. Converting: the range could not be written
+    // whole, as the disk refused (full, I/O error) or the source could no
+    // longer be read; the file holds what was written before and is closed.
+    // Playing: the sound output could not start, or broke down for good.
+    void failed(const belvor::Failure& failure);
 
 private:
     struct Impl;

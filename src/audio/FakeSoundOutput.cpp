@@ -13,11 +13,11 @@ FakeSoundOutput::FakeSoundOutput(QObject* parent) : QObject(parent) {
     connect(&m_clock, &QTimer::timeout, this, &FakeSoundOutput::onTick);
 }
 
-bool FakeSoundOutput::start(const PcmFormat& format, QIODevice* source) {
+Result FakeSoundOutput::start(const PcmFormat& format, QIODevice* source) {
     stop();
     ++m_startCount;
     if (m_refuseStart || !source)
-        return false;
+        return Failure{Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("refused")};
     m_format = format;
     m_source = source;
     m_suspended = false;
@@ -25,7 +25,7 @@ bool FakeSoundOutput::start(const PcmFormat& format, QIODevice* source) {
     m_bytesHeard = 0;
     m_data.clear();
     m_sinceTick.start();
-    return true;
+    return {};
 }
 
 void FakeSoundOutput::suspend() {
@@ -93,7 +93,7 @@ void FakeSoundOutput::breakDown() {
     if (!m_source)
         return;
     m_source = nullptr;
-    reportFailure();
+    reportFailure({Failure::Kind::SoundOutputFailed, {}, QStringLiteral("broke down")});
 }
 
 void FakeSoundOutput::onTick() {

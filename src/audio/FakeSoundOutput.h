@@ -16,7 +16,7 @@ class FakeSoundOutput : public QObject, public SoundOutput {
 public:
     explicit FakeSoundOutput(QObject* parent = nullptr);
 
-    bool start(const PcmFormat& format, QIODevice* source) override;
+    Result start(const PcmFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;

@@ -1,5 +1,7 @@
 #include "ModuleSoundOutput.h"
 
+#include "AudioLog.h"
+
 #include <QLibrary>
 
 namespace belvor {
@@ -11,21 +13,32 @@ ModuleSoundOutput::ModuleSoundOutput(QString modulePath, QByteArray deviceId)
 // The module stays loaded: the device's code lives in it.
 ModuleSoundOutput::~ModuleSoundOutput() = default;
 
-bool ModuleSoundOutput::load() {
+Result ModuleSoundOutput::load() {
     if (m_device)
-        return true;
+        return {};
     using Make = SoundOutput* (*)(const char*);
     QLibrary module(m_modulePath);
     const auto make = reinterpret_cast<Make>(module.resolve("belvor_make_sound_output"));
     if (!make)
-        return false;
+        // Qt's reason names the module; the path of a failure is the song's.
+        return Failure{Failure::Kind::SoundOutputUnavailable, {}, module.errorString()};
     m_device.reset(make(m_deviceId.constData()));
-    m_device->onFailure([this] { reportFailure(); });
-    return true;
+    // The module's code words its failures; they are logged here, in the
+    // engine's category.
+    m_device->onFailure([this](const Failure& failure) {
+        qCInfo(lcAudio) << "sound output:" << failure;
+        reportFailure(failure);
+    });
+    return {};
 }
 
-bool ModuleSoundOutput::start(const PcmFormat& format, QIODevice* source) {
-    return load() && m_device->start(format, source);
+Result ModuleSoundOutput::start(const PcmFormat& format, QIODevice* source) {
+    Result started = load();
+    if (started)
+        started = m_device->start(format, source);
+    if (!started)
+        qCInfo(lcAudio) << "sound output:" << started.failure();
+    return started;
 }
 
 void ModuleSoundOutput::suspend() {

@@ -19,14 +19,14 @@ public:
     explicit ModuleSoundOutput(QString modulePath, QByteArray deviceId = {});
     ~ModuleSoundOutput() override;
 
-    bool start(const PcmFormat& format, QIODevice* source) override;
+    Result start(const PcmFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;
     qint64 processedUSecs() const override;
 
 private:
-    bool load();
+    Result load();
 
     QString m_modulePath;
     QByteArray m_deviceId;

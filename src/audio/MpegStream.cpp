@@ -1,5 +1,7 @@
 #include "MpegStream.h"
 
+#include "AudioLog.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -110,6 +112,7 @@ long state(mpg123_handle* h, mpg123_state key) {
 
 struct MpegStream::Impl {
     Handle handle;
+    QString path;
     QByteArray localPath;
     std::vector<off_t> index; // byte positions of every indexStep-th frame
     off_t indexStep = 0;
@@ -119,13 +122,14 @@ struct MpegStream::Impl {
     qint64 position = 0;
     bool ended = true;
     bool fileUnreadable = false; // the last openHandle() could not open the file
-    QString error;
+    Failure failure;
 
     bool openHandle();
     bool startsClean(qint32 frame);
     qint32 cleanStart(qint32 frame);
     size_t decode(unsigned char* out, size_t bytes);
     bool dropHead();
+    Failure unreadable(const char* reason);
     void keepIndex();
     qint32 averageBitRate(qint64 fileSize) const;
 };
@@ -134,14 +138,14 @@ bool MpegStream::Impl::openHandle() {
     auto file = BufferedFile::open(localPath);
     fileUnreadable = !file;
     if (!file) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        failure = Failure::fromReadError(path, errno);
         return false;
     }
     // From here on libmpg123 owns the file, a failed open included: its
     // reader keeps the handle before it reads, and closing the stream (at the
     // next open, or when the decoder is deleted) runs the cleanup.
     if (mpg123_open_handle(handle.get(), file.release()) != MPG123_OK) {
-        error = QString::fromUtf8(mpg123_strerror(handle.get()));
+        failure = unreadable(mpg123_strerror(handle.get()));
         return false;
     }
     if (!index.empty())
@@ -205,6 +209,10 @@ qint32 MpegStream::Impl::cleanStart(qint32 frame) {
     return 0;
 }
 
+Failure MpegStream::Impl::unreadable(const char* reason) {
+    return {Failure::Kind::SourceUnreadable, path, QString::fromUtf8(reason)};
+}
+
 // The scan's frame index, handed back to libmpg123 on every reopen so that
 // seeks go straight to their frame.
 void MpegStream::Impl::keepIndex() {
@@ -237,27 +245,27 @@ MpegStream::MpegStream() : d(std::make_unique<Impl>()) {
 
 MpegStream::~MpegStream() = default;
 
-bool MpegStream::open(const QString& path) {
+Result MpegStream::open(const QString& path) {
     close();
+    d->path = path;
+    const auto failed = [this](Failure failure) {
+        close();
+        d->failure = std::move(failure);
+        qCInfo(lcAudio) << "cannot open the stream:" << d->failure;
+        return d->failure;
+    };
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        d->error = QStringLiteral("No such file: %1").arg(path);
-        return false;
-    }
+    if (!info.isFile())
+        return failed(Failure::fromReadError(path, info.exists() ? EISDIR : ENOENT));
     d->handle = newHandle();
-    if (!d->handle) {
-        d->error = QStringLiteral("The MPEG decoder could not be set up");
-        return false;
-    }
+    if (!d->handle)
+        return failed(d->unreadable("the MPEG decoder could not be set up"));
     d->localPath = QFile::encodeName(path);
     mpg123_handle* h = d->handle.get();
     // A file that could not be opened at all keeps the system's reason.
-    const auto noAudio = [this, &path] {
-        const bool unreadable = d->fileUnreadable;
-        close();
-        if (!unreadable)
-            d->error = QStringLiteral("No MPEG audio in %1").arg(path);
-        return false;
+    const auto noAudio = [this, &failed] {
+        return failed(d->fileUnreadable ? d->failure
+                                        : Failure{Failure::Kind::NotMpegAudio, d->path, {}});
     };
 
     // First look at the stream with every output format allowed, to learn the
@@ -329,19 +337,24 @@ bool MpegStream::open(const QString& path) {
     f.totalSamples = std::max<qint64>(0, end - d->startOffset);
     d->position = 0;
     d->ended = false;
-    d->error.clear();
-    return true;
+    d->failure = d->unreadable("");
+    return {};
 }
 
-bool MpegStream::openLike(const MpegStream& other) {
+Result MpegStream::openLike(const MpegStream& other) {
     close();
     if (!other.isOpen())
-        return false;
+        return other.d->failure;
+    d->path = other.d->path;
+    const auto notSetUp = [this] {
+        close();
+        d->failure = d->unreadable("the MPEG decoder could not be set up");
+        qCInfo(lcAudio) << "cannot open the stream again:" << d->failure;
+        return d->failure;
+    };
     d->handle = newHandle();
-    if (!d->handle) {
-        d->error = QStringLiteral("The MPEG decoder could not be set up");
-        return false;
-    }
+    if (!d->handle)
+        return notSetUp();
     const StreamFacts& f = other.d->facts;
     mpg123_format_none(d->handle.get());
     mpg123_format(d->handle.get(), f.sampleRate, f.channels, MPG123_ENC_SIGNED_16);
@@ -354,13 +367,10 @@ bool MpegStream::openLike(const MpegStream& other) {
     // same way on every handle.
     d->headTrim = other.d->headTrim;
     if (d->headTrim > 0 &&
-        mpg123_param2(d->handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK) {
-        close();
-        d->error = QStringLiteral("The MPEG decoder could not be set up");
-        return false;
-    }
-    d->error.clear();
-    return true;
+        mpg123_param2(d->handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK)
+        return notSetUp();
+    d->failure = d->unreadable("");
+    return {};
 }
 
 void MpegStream::close() {
@@ -382,15 +392,15 @@ const StreamFacts& MpegStream::facts() const {
     return d->facts;
 }
 
-bool MpegStream::seekFrame(qint32 frame) {
+Result MpegStream::seekFrame(qint32 frame) {
     if (!d->handle)
-        return false;
-    d->error.clear();
+        return d->unreadable("the stream is not open");
+    d->failure = d->unreadable("");
     frame = std::clamp(frame, 0, d->facts.frameCount);
     d->position = frameStartSample(frame);
     if (frame == d->facts.frameCount) {
         d->ended = true;
-        return true;
+        return {};
     }
     // Frames wholly inside the trimmed start all begin at sample 0, where
     // libmpg123 puts only frame 0 exactly.
@@ -406,9 +416,10 @@ bool MpegStream::seekFrame(qint32 frame) {
         mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK ||
         mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
         if (opened)
-            d->error = QString::fromUtf8(mpg123_strerror(d->handle.get()));
+            d->failure = d->unreadable(mpg123_strerror(d->handle.get()));
         d->ended = true;
-        return false;
+        qCInfo(lcAudio) << "cannot seek to frame" << frame << d->failure;
+        return d->failure;
     }
     d->ended = false;
     qint64 skip = d->position - frameStartSample(landing);
@@ -419,12 +430,11 @@ bool MpegStream::seekFrame(qint32 frame) {
     }
     if (skip > 0) {
         // The data ran out before the target: the file is not the one scanned.
-        if (d->error.isEmpty())
-            d->error = QStringLiteral("The stream ends before frame %1").arg(frame);
-        return false;
+        qCInfo(lcAudio) << "the stream ends before frame" << frame << d->failure;
+        return d->failure;
     }
     d->position = frameStartSample(frame);
-    return true;
+    return {};
 }
 
 // Fills `out` with up to `bytes` of output; less only at the end of the
@@ -440,7 +450,7 @@ size_t MpegStream::Impl::decode(unsigned char* out, size_t bytes) {
         // MPG123_DONE at the end; an error (junk or a zero-filled tail that
         // no resync gets past) also ends the stream, keeping what came before.
         if (result != MPG123_DONE)
-            error = QString::fromUtf8(mpg123_strerror(handle.get()));
+            failure = unreadable(mpg123_strerror(handle.get()));
         ended = true;
         break;
     }
@@ -491,8 +501,8 @@ qint32 MpegStream::frameAtSample(qint64 sample) const {
     return qint32(std::min<qint64>(frame, f.frameCount - 1));
 }
 
-QString MpegStream::errorString() const {
-    return d->error;
+const Failure& MpegStream::failure() const {
+    return d->failure;
 }
 
 } // namespace belvor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -34,13 +36,13 @@ public:
     MpegStream(const MpegStream&) = delete;
     MpegStream& operator=(const MpegStream&) = delete;
 
-    // Opens and scans the file. False when nothing decodable is found; the
-    // facts are then all 0 and errorString() says why.
-    bool open(const QString& path);
+    // Opens and scans the file. Fails when the file is missing or unreadable
+    // or nothing decodable is found; the facts are then all 0.
+    Result open(const QString& path);
     // Opens the file `other` has open, taking its facts and frame index
     // instead of scanning again, so that another thread can decode other
     // frames of it. Reads start after a seekFrame().
-    bool openLike(const MpegStream& other);
+    Result openLike(const MpegStream& other);
     void close();
     bool isOpen() const;
     const StreamFacts& facts() const;
@@ -51,7 +53,8 @@ public:
     // 16 to 31 frames before the target: a few milliseconds. MPEG-2/2.5
     // Layer III may need to start further back, where the decode starts
     // cleanly: tens of milliseconds at worst.
-    bool seekFrame(qint32 frame);
+    // Fails when the file vanished, changed or can no longer be read.
+    Result seekFrame(qint32 frame);
 
     // Decodes up to maxSampleFrames sample frames (one sample per channel)
     // into `out`. Returns how many were written; 0 at the end of the stream
@@ -67,7 +70,10 @@ public:
     // The frame that output sample `sample` belongs to, within 0..frameCount-1.
     qint32 frameAtSample(qint64 sample) const;
 
-    QString errorString() const;
+    // Why read() ended before the stream's scanned end (or the last
+    // seekFrame() failed): the file vanished, changed or could no longer be
+    // read, with the system's reason when one was given.
+    const Failure& failure() const;
 
 private:
     struct Impl;

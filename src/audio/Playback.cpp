@@ -16,7 +16,7 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     m_ticker.setInterval(reportIntervalMs);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &Playback::onTick);
-    m_output.onFailure([this] { onOutputFailed(); });
+    m_output.onFailure([this](const Failure& failure) { onOutputFailed(failure); });
 }
 
 Playback::~Playback() {
@@ -24,15 +24,12 @@ Playback::~Playback() {
     m_output.onFailure({});
 }
 
-bool Playback::open(const QString& path) {
+Result Playback::open(const QString& path) {
     close();
-    if (!m_stream.open(path)) {
-        m_error = m_stream.errorString();
-        return false;
-    }
-    m_error.clear();
+    if (Result opened = m_stream.open(path); !opened)
+        return opened;
     m_endFrame = facts().frameCount;
-    return true;
+    return {};
 }
 
 void Playback::close() {
@@ -135,11 +132,13 @@ void Playback::startAt(qint32 frame) {
     m_lastProcessed = -1;
     m_stillTicks = 0;
 
-    m_sounding = m_output.start({facts().sampleRate, facts().channels}, &m_source);
-    m_error = m_sounding ? QString() : tr("The sound device cannot be opened.");
+    const Result started = m_output.start({facts().sampleRate, facts().channels}, &m_source);
+    m_sounding = started.ok();
     report(frame);
     if (m_sounding)
         m_ticker.start();
+    else
+        emit failed(started.failure());
 }
 
 void Playback::onTick() {
@@ -167,7 +166,7 @@ void Playback::finish() {
     report(lastFrameOfRun());
 }
 
-void Playback::onOutputFailed() {
+void Playback::onOutputFailed(const Failure& failure) {
     if (!m_sounding)
         return;
     // The failed output has forgotten its clock: the last report is the best
@@ -178,7 +177,7 @@ void Playback::onOutputFailed() {
     m_ticker.stop();
     // A device that fails before sounding anything would only fail again.
     if (!advanced) {
-        m_error = tr("The sound device failed.");
+        emit failed(failure);
         return;
     }
     if (m_paused) {

@@ -20,13 +20,12 @@ public:
     explicit Playback(SoundOutput& output, QObject* parent = nullptr);
     ~Playback() override;
 
-    // Replaces the open stream (stopping its output). False when the file has
-    // nothing decodable; errorString() says why.
-    bool open(const QString& path);
+    // Replaces the open stream (stopping its output). Fails when the file is
+    // missing, unreadable or has nothing decodable.
+    Result open(const QString& path);
     void close();
     bool isOpen() const { return m_stream.isOpen(); }
     const StreamFacts& facts() const { return m_stream.facts(); }
-    QString errorString() const { return m_error; }
 
     // Output ends before frame `endFrame` (clamped to the stream), from the
     // next start of output on (play, seek); open() sets the stream's end.
@@ -55,11 +54,15 @@ signals:
     // frame (the start frame when it lies at or past the end) once all is
     // heard, never before.
     void frameHeard(qint32 frame);
+    // The output could not start, or broke down before sounding anything
+    // (when it broke down later, output starts again where it was heard).
+    // The position stays where it was reported last.
+    void failed(const belvor::Failure& failure);
 
 private:
     void startAt(qint32 frame);
     void onTick();
-    void onOutputFailed();
+    void onOutputFailed(const Failure& failure);
     void finish();
     void report(qint32 frame);
     qint64 playedSample() const;
@@ -70,7 +73,6 @@ private:
     MpegStream m_stream;
     PcmSource m_source{m_stream};
     QTimer m_ticker;
-    QString m_error;
     bool m_started = false; // between play() and stop()
     bool m_paused = false;
     bool m_sounding = false; // the output holds a run that is not yet all heard

@@ -17,6 +17,23 @@ QAudioDevice outputDevice(const QByteArray& id) {
     return {};
 }
 
+// The sink's own words for what went wrong.
+QString sinkErrorText(QAudio::Error error) {
+    switch (error) {
+    case QAudio::OpenError:
+        return QStringLiteral("the device could not be opened");
+    case QAudio::IOError:
+        return QStringLiteral("the device failed to take data");
+    case QAudio::UnderrunError:
+        return QStringLiteral("the device ran out of data");
+    case QAudio::FatalError:
+        return QStringLiteral("the device is gone");
+    case QAudio::NoError:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 QtSoundOutput::QtSoundOutput(QByteArray deviceId) : m_deviceId(std::move(deviceId)) {
@@ -26,11 +43,15 @@ QtSoundOutput::~QtSoundOutput() {
     stop();
 }
 
-bool QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
+Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     stop();
     const QAudioDevice device = outputDevice(m_deviceId);
-    if (device.isNull() || !pcm.isValid())
-        return false;
+    if (device.isNull())
+        return Failure{
+            Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("no sound output device")};
+    if (!pcm.isValid())
+        return Failure{
+            Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("no valid sample format")};
     QAudioFormat format;
     format.setSampleRate(pcm.sampleRate);
     format.setChannelCount(pcm.channels);
@@ -41,11 +62,11 @@ bool QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     m_sink->setBufferSize(static_cast<qsizetype>(pcm.bytesFor(bufferUSecs)));
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
     m_sink->start(source);
-    if (m_sink->error() != QAudio::NoError) {
+    if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
         m_sink.reset();
-        return false;
+        return Failure{Failure::Kind::SoundOutputUnavailable, {}, sinkErrorText(error)};
     }
-    return true;
+    return {};
 }
 
 void QtSoundOutput::suspend() {
@@ -77,7 +98,7 @@ void QtSoundOutput::onStateChanged() {
     // The sink may still be inside its own call: let it go on the next turn.
     m_sink->disconnect(this);
     m_sink.release()->deleteLater();
-    reportFailure();
+    reportFailure({Failure::Kind::SoundOutputFailed, {}, sinkErrorText(error)});
 }
 
 } // namespace belvor

@@ -21,7 +21,7 @@ public:
     explicit QtSoundOutput(QByteArray deviceId = {});
     ~QtSoundOutput() override;
 
-    bool start(const PcmFormat& format, QIODevice* source) override;
+    Result start(const PcmFormat& format, QIODevice* source) override;
     void suspend() override;
     void resume() override;
     void stop() override;

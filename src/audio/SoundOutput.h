@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -34,8 +36,9 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
 
-    // False when the device refuses the format or cannot be opened.
-    virtual bool start(const PcmFormat& format, QIODevice* source) = 0;
+    // Fails (SoundOutputUnavailable) when there is no device or sound server,
+    // or the device refuses the format or cannot be opened.
+    virtual Result start(const PcmFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
     // Drops whatever is still buffered; harmless when not started. May run
@@ -47,17 +50,20 @@ public:
     virtual qint64 processedUSecs() const = 0;
 
     // Called when the device breaks down while started (lost sound server,
-    // I/O error). The output is stopped by then and may be started again.
-    void onFailure(std::function<void()> handler) { m_onFailure = std::move(handler); }
+    // I/O error): SoundOutputFailed. The output is stopped by then and may be
+    // started again.
+    void onFailure(std::function<void(const Failure&)> handler) {
+        m_onFailure = std::move(handler);
+    }
 
 protected:
-    void reportFailure() const {
+    void reportFailure(const Failure& failure) const {
         if (m_onFailure)
-            m_onFailure();
+            m_onFailure(failure);
     }
 
 private:
-    std::function<void()> m_onFailure;
+    std::function<void(const Failure&)> m_onFailure;
 };
 
 } // namespace belvor

@@ -1,5 +1,7 @@
 #include "WavWriter.h"
 
+#include "AudioLog.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -64,25 +66,25 @@ WavWriter::~WavWriter() {
     close();
 }
 
-bool WavWriter::open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes) {
+Result WavWriter::open(const QString& path, int sampleRate, int channels,
+                       quint64 expectedDataBytes) {
     close();
     m_path = path;
     m_sampleRate = sampleRate;
     m_channels = channels;
     m_dataBytes = 0;
     m_rf64 = false;
-    m_error.clear();
     // Room for the ds64 chunk is kept only when the data may outgrow the
     // 32-bit sizes; every other file gets the plain 44-byte header.
     m_reserved = PlainHeaderBytes - 8 + expectedDataBytes > m_sizeLimit;
     m_fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        return fail(QStringLiteral("Cannot create %1").arg(path), errno);
+        return fail(errno);
     return writeHeader();
 }
 
-bool WavWriter::writeHeader() {
+Result WavWriter::writeHeader() {
     const quint64 headerBytes = m_reserved ? ReservedHeaderBytes : PlainHeaderBytes;
     const quint64 riffBytes = headerBytes - 8 + m_dataBytes;
     const int blockAlign = m_channels * 2;
@@ -115,13 +117,13 @@ bool WavWriter::writeHeader() {
     // One write for the whole header, so it never shows half an update.
     size_t done = 0;
     if (!writeFully(m_fd, h.data(), size_t(h.size()), 0, &done))
-        return fail(QStringLiteral("Cannot write %1").arg(m_path), errno);
-    return true;
+        return fail(errno);
+    return {};
 }
 
-bool WavWriter::write(const int16_t* samples, qint64 sampleFrames) {
+Result WavWriter::write(const int16_t* samples, qint64 sampleFrames) {
     if (m_fd < 0)
-        return false;
+        return Failure{Failure::Kind::WriteFailed, m_path, {}};
     const quint64 blockAlign = quint64(m_channels) * 2;
     const quint64 headerBytes = m_reserved ? ReservedHeaderBytes : PlainHeaderBytes;
     quint64 bytes = quint64(std::max<qint64>(sampleFrames, 0)) * blockAlign;
@@ -147,34 +149,36 @@ bool WavWriter::write(const int16_t* samples, qint64 sampleFrames) {
     if (whole != done) {
         // A partial sample frame is cut off so data and header agree.
         if (::ftruncate(m_fd, off_t(headerBytes + m_dataBytes + whole)) != 0)
-            return fail(QStringLiteral("Cannot write %1").arg(m_path), errno);
+            return fail(errno);
     }
     m_dataBytes += whole;
     if (m_reserved && !m_rf64 && headerBytes - 8 + m_dataBytes > m_sizeLimit)
         m_rf64 = true;
-    if (!writeHeader())
-        return false;
+    if (Result header = writeHeader(); !header)
+        return header;
     if (!written)
-        return fail(QStringLiteral("Cannot write %1").arg(m_path), writeError);
+        return fail(writeError);
+    // The largest size a WAV file can state counts as the system's limit.
     if (tooBig)
-        return fail(
-            QStringLiteral("%1 has reached the largest size a WAV file can state").arg(m_path),
-            EFBIG);
-    return true;
+        return fail(EFBIG);
+    return {};
 }
 
-bool WavWriter::finish() {
+Result WavWriter::finish() {
     if (m_fd < 0)
-        return false;
+        return Failure{Failure::Kind::WriteFailed, m_path, {}};
     struct stat written {};
     struct stat named {};
     if (::fstat(m_fd, &written) != 0)
-        return fail(QStringLiteral("Cannot write %1").arg(m_path), errno);
+        return fail(errno);
     if (written.st_nlink == 0 || ::stat(QFile::encodeName(m_path).constData(), &named) != 0 ||
-        named.st_dev != written.st_dev || named.st_ino != written.st_ino)
-        return fail(QStringLiteral("%1 was removed before the end").arg(m_path), ENOENT);
+        named.st_dev != written.st_dev || named.st_ino != written.st_ino) {
+        Failure lost = Failure::fromWriteError(m_path, ENOENT);
+        lost.kind = Failure::Kind::TargetVanished;
+        return fail(std::move(lost));
+    }
     close();
-    return true;
+    return {};
 }
 
 void WavWriter::close() {
@@ -195,14 +199,14 @@ bool WavWriter::isRf64() const {
     return m_rf64;
 }
 
-QString WavWriter::errorString() const {
-    return m_error;
+Failure WavWriter::fail(int error) {
+    return fail(Failure::fromWriteError(m_path, error));
 }
 
-bool WavWriter::fail(const QString& what, int error) {
-    m_error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+Failure WavWriter::fail(Failure failure) {
     close();
-    return false;
+    qCInfo(lcAudio) << "cannot write the WAV file:" << failure;
+    return failure;
 }
 
 } // namespace belvor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,25 +26,26 @@ public:
     // Creates the file, which must not exist yet (not even as a dangling
     // symbolic link), and writes a header for no data.
     // `expectedDataBytes` is how much data is likely to come (0: unknown).
-    bool open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes = 0);
+    Result open(const QString& path, int sampleRate, int channels, quint64 expectedDataBytes = 0);
     // Appends whole sample frames (one sample per channel, interleaved).
-    // False with errorString() when the disk refuses; what was written
-    // before stays in the file, its header matching.
-    bool write(const int16_t* samples, qint64 sampleFrames);
+    // Fails when the disk refuses (full, size limit, I/O error); what was
+    // written before stays in the file, its header matching, and the file is
+    // closed.
+    Result write(const int16_t* samples, qint64 sampleFrames);
     // Closes the file once all is written, checking that it is still there:
-    // false with errorString() when it was removed meanwhile (itself, or its
+    // fails (TargetVanished) when it was removed meanwhile (itself, or its
     // folder) or another file took its name, so the data went nowhere.
-    bool finish();
+    Result finish();
     void close();
     bool isOpen() const;
 
     quint64 dataBytes() const;
     bool isRf64() const;
-    QString errorString() const;
 
 private:
-    bool writeHeader();
-    bool fail(const QString& what, int error);
+    Result writeHeader();
+    Failure fail(int error);
+    Failure fail(Failure failure);
 
     int m_fd = -1;
     QString m_path;
@@ -52,7 +55,6 @@ private:
     quint64 m_dataBytes = 0;
     bool m_reserved = false; // a JUNK chunk keeps room for a ds64 chunk
     bool m_rf64 = false;
-    QString m_error;
 };
 
 } // namespace belvor

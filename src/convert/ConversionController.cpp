@@ -1,7 +1,9 @@
 #include "ConversionController.h"
 
 #include "ConversionProgress.h"
+#include "ConvertLog.h"
 #include "EndProgram.h"
+#include "FailureText.h"
 #include "SoundOutput.h"
 #include "TargetName.h"
 #include "UserDialogs.h"
@@ -29,7 +31,7 @@ ConversionController::ConversionController(std::unique_ptr<Decoder> mp, ProgramS
                                            QObject* owner)
     : m_owner(owner), m_mp(std::move(mp)), m_state(state) {
     connect(m_mp.get(), &Decoder::ActFrame, this, &ConversionController::onActFrame);
-    connect(m_mp.get(), &Decoder::writeFailed, this, &ConversionController::fail);
+    connect(m_mp.get(), &Decoder::failed, this, &ConversionController::fail);
     connect(&m_timer, &QTimer::timeout, this, &ConversionController::onWatchTick);
     m_timer.start(50);
 }
@@ -46,15 +48,15 @@ void ConversionController::prepare() {
 void ConversionController::Towav() {
     const QString target = m_state.TargetPath;
     if (QFileInfo(target).isFile()) {
-        message(target + QStringLiteral("已经存在，请指定为其他的文件名。"),
+        message(failureText({Failure::Kind::TargetExists, target, {}}),
                 UserDialogs::Icon::Information);
         return;
     }
     if (target.isEmpty())
         return;
 
-    if (m_mp->OpenFile(target, m_state.SourcePath) != 0) {
-        fail(target, m_mp->errorString());
+    if (const Result opened = m_mp->OpenFile(target, m_state.SourcePath); !opened) {
+        fail(opened.failure());
         return;
     }
     m_maximum = m_mp->FrameCount();
@@ -92,14 +94,17 @@ void ConversionController::onWatchTick() {
 
 // The conversion cannot go on; the window stays, and the watch must not take
 // the stop for the end of a finished file.
-void ConversionController::fail(const QString& path, const QString& reason) {
+void ConversionController::fail(const Failure& failure) {
     m_reported = false;
     m_timer.stop();
     m_mp->Stop();
-    message(QStringLiteral("无法转换到 %1：%2").arg(path, reason), UserDialogs::Icon::Warning);
+    const QString target = m_state.TargetPath;
+    message(QStringLiteral("无法转换到 %1：%2").arg(target, failureText(failure, target)),
+            UserDialogs::Icon::Warning);
 }
 
 void ConversionController::message(const QString& text, UserDialogs::Icon icon) {
+    qCInfo(lcConvert) << "told:" << text;
     userDialogs().get().message(m_owner, text, icon);
 }
 

@@ -47,7 +47,7 @@ signals:
 private:
     void onActFrame(qint32 frame);
     void onWatchTick();
-    void fail(const QString& path, const QString& reason);
+    void fail(const Failure& failure);
     void message(const QString& text, UserDialogs::Icon icon);
 
     QObject* m_owner = nullptr;

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "CoreLog.h"
 #include "NumericReading.h"
 #include "ProfileFile.h"
 
@@ -35,22 +36,23 @@ std::optional<qint32> addCommand(const QString& iniPath) {
     return numericReading(ReadINI(iniPath, QStringLiteral("AddCommand")));
 }
 
-bool write(const QString& iniPath, const Values& values, QString* error) {
+Result write(const QString& iniPath, const Values& values) {
     const std::pair<QString, QString> keys[] = {
         {QStringLiteral("Jump"), QString::number(values.jump)},
         {QStringLiteral("Start"), QString::number(values.start)},
         {QStringLiteral("AddCommand"), QString::number(values.addCommand)},
         {QStringLiteral("CtoMenu"), values.outputFolder},
     };
-    QString firstError;
+    Result first;
     for (const auto& [key, text] : keys) {
-        QString why;
-        if (!profile::writeString(iniPath, kSection, key, text, &why) && firstError.isEmpty())
-            firstError = why.isEmpty() ? QStringLiteral("无法写入") : why;
+        const Result written = profile::writeString(iniPath, kSection, key, text);
+        if (!written) {
+            qCInfo(lcCore) << "setting" << key << "not saved:" << written.failure();
+            if (first)
+                first = written;
+        }
     }
-    if (error)
-        *error = firstError;
-    return firstError.isEmpty();
+    return first;
 }
 
 } // namespace belvor::settingsfile

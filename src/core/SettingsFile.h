@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "ProgramState.h"
 
 #include <QString>
@@ -35,9 +36,8 @@ struct Values {
 };
 
 // WriteINI: the keys Jump, Start, AddCommand and CtoMenu, one write each, in
-// that order. Every write is tried; false when any failed, *error then says
-// why the first one failed.
-bool write(const QString& iniPath, const Values& values, QString* error = nullptr);
+// that order. Every write is tried; fails with the first write's failure.
+Result write(const QString& iniPath, const Values& values);
 
 } // namespace settingsfile
 } // namespace belvor

@@ -1,5 +1,6 @@
 #include "FileTypeEntry.h"
 
+#include "PlatformLog.h"
 #include "ThunarActions.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace belvor {
@@ -178,9 +180,9 @@ const EntryFile kEntries[] = {
     {"file-manager/actions/belvor-convert-to-wav.desktop", false, true, fileManagerAction},
 };
 
-// One line of a failure report: the file and why.
-QString failure(const QString& path, const QString& why) {
-    return QStringLiteral("“%1”：%2").arg(path, why);
+Failure logged(Failure failure) {
+    qCInfo(lcPlatform) << "context-menu entry:" << failure;
+    return failure;
 }
 
 // The folders leading to an entry file, outermost first ("kio", "kio/servicemenus").
@@ -253,62 +255,70 @@ QByteArray thunarStart() {
     return thunaractions::emptyFile();
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* why) {
+Result writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *why = file.errorString();
-    return false;
+        return {};
+    return Failure::fromWriteError(file, path, errno);
 }
 
-// Adds (or writes again) Belvor's action; an empty text when done, else
-// the failure line.
-QString installThunarAction(const QString& programPath) {
+// The file's whole text, or why it cannot be read.
+Result readWhole(QFile& file, QByteArray* bytes) {
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure::fromReadError(file, file.fileName(), errno);
+    *bytes = file.readAll();
+    file.close();
+    return {};
+}
+
+Failure refused(const thunaractions::Edit& edit, const QString& path) {
+    Failure failure = *edit.refusal;
+    failure.path = path;
+    return failure;
+}
+
+// Adds (or writes again) Belvor's action.
+Result installThunarAction(const QString& programPath) {
     const QString path = thunarFile();
     QFile file(path);
     const bool exists = file.exists() || QFileInfo(path).isSymLink();
     QByteArray before;
     if (exists) {
-        if (!file.open(QIODevice::ReadOnly))
-            return failure(path, file.errorString());
-        before = file.readAll();
-        file.close();
+        if (Result read = readWhole(file, &before); !read)
+            return read;
     } else {
         before = thunarStart();
         if (!QDir().mkpath(QFileInfo(path).path()))
-            return failure(path, QStringLiteral("无法建立它的文件夹"));
+            return Failure::folderNotCreated(path, errno);
     }
     const thunaractions::Edit edit = thunaractions::withAction(before, programPath);
     if (!edit.ok())
-        return failure(path, QStringLiteral("未改动：%1").arg(edit.error));
-    QString why;
-    if ((edit.text != before || !exists) && !writeWhole(path, edit.text, &why))
-        return failure(path, why);
+        return refused(edit, path);
+    if (edit.text != before || !exists)
+        return writeWhole(path, edit.text);
     return {};
 }
 
-QString removeThunarAction() {
+Result removeThunarAction() {
     const QString path = thunarFile();
     QFile file(path);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(path, file.errorString());
-    const QByteArray before = file.readAll();
-    file.close();
+    QByteArray before;
+    if (Result read = readWhole(file, &before); !read)
+        return read;
     const thunaractions::Edit edit = thunaractions::withoutAction(before);
     if (!edit.ok())
-        return failure(path, QStringLiteral("未改动：%1").arg(edit.error));
+        return refused(edit, path);
     if (edit.text == before)
         return {};
-    QString why;
     if (edit.text == thunarStart()) {
         if (!file.remove())
-            return failure(path, file.errorString());
+            return Failure::fromWriteError(file, path, errno);
         QDir().rmdir(QFileInfo(path).path()); // only when empty
         return {};
     }
-    return writeWhole(path, edit.text, &why) ? QString() : failure(path, why);
+    return writeWhole(path, edit.text);
 }
 
 class FileManagerEntries final : public FileTypeEntry {
@@ -319,24 +329,22 @@ public:
         return type.isDefault() ? kFallbackType : type.name();
     }
 
-    bool install(const QString& typeName, const QString& programPath, QString* error) override {
+    Result install(const QString& typeName, const QString& programPath) override {
         const QString home = dataHome();
-        QStringList failures;
+        QList<Failure> failures;
         for (const EntryFile& entry : kEntries) {
             const QString relative = QString::fromUtf8(entry.path);
             const QString path = home + u'/' + relative;
             const QStringList chain = folderChain(relative);
             if (!entry.takesPercent && programPath.contains(u'%')) {
-                failures << failure(path,
-                                    QStringLiteral("程序路径含有“%”，Nemo无法启动这样的程序"));
+                failures << logged({Failure::Kind::ProgramPathUnusable, path, {}});
                 continue;
             }
             QStringList made;
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
                 const auto record = ownRecord(path, chain);
                 if (!record) {
-                    failures << failure(path,
-                                        QStringLiteral("已有同名文件，不是Belvor写的，未改动"));
+                    failures << logged({Failure::Kind::NotOurFile, path, {}});
                     continue;
                 }
                 made = *record;
@@ -345,22 +353,21 @@ public:
                 if (!made.contains(folder) && !QFileInfo::exists(home + u'/' + folder))
                     made << folder;
 
-            QString why;
-            if (!write(home, path, entry, EntryText{header(made), typeName, programPath}, &why)) {
+            const Result written =
+                write(home, path, entry, EntryText{header(made), typeName, programPath});
+            if (!written) {
                 removeEmptyFolders(home, made);
-                failures << failure(path, why);
+                failures << logged(written.failure());
             }
         }
-        if (const QString thunar = installThunarAction(programPath); !thunar.isEmpty())
-            failures << thunar;
-        if (error)
-            *error = failures.join(u'\n');
-        return failures.isEmpty();
+        if (const Result thunar = installThunarAction(programPath); !thunar)
+            failures << logged(thunar.failure());
+        return Result(failures);
     }
 
-    bool remove(QString* error) override {
+    Result remove() override {
         const QString home = dataHome();
-        QStringList failures;
+        QList<Failure> failures;
         for (const EntryFile& entry : kEntries) {
             const QString relative = QString::fromUtf8(entry.path);
             const QString path = home + u'/' + relative;
@@ -369,16 +376,14 @@ public:
                 continue;
             QFile file(path);
             if (!file.remove()) {
-                failures << failure(path, file.errorString());
+                failures << logged(Failure::fromWriteError(file, path, errno));
                 continue;
             }
             removeEmptyFolders(home, *record);
         }
-        if (const QString thunar = removeThunarAction(); !thunar.isEmpty())
-            failures << thunar;
-        if (error)
-            *error = failures.join(u'\n');
-        return failures.isEmpty();
+        if (const Result thunar = removeThunarAction(); !thunar)
+            failures << logged(thunar.failure());
+        return Result(failures);
     }
 
 private:
@@ -386,29 +391,20 @@ private:
         return kMark + u'\n' + kMadePrefix + made.join(u';') + u'\n';
     }
 
-    static bool write(const QString& home, const QString& path, const EntryFile& entry,
-                      const EntryText& text, QString* why) {
-        if (!QDir(home).mkpath(QFileInfo(path).path())) {
-            *why = QStringLiteral("无法建立它的文件夹");
-            return false;
-        }
-        QSaveFile file(path);
-        const QByteArray bytes = entry.text(text).toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            *why = file.errorString();
-            return false;
-        }
+    static Result write(const QString& home, const QString& path, const EntryFile& entry,
+                        const EntryText& text) {
+        if (!QDir(home).mkpath(QFileInfo(path).path()))
+            return Failure::folderNotCreated(path, errno);
+        if (Result written = writeWhole(path, entry.text(text).toUtf8()); !written)
+            return written;
         if (entry.executable) {
             const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-            if (!QFile::setPermissions(path, all)) {
-                *why = QStringLiteral("无法让它可执行");
-                return false;
-            }
+            if (!QFile::setPermissions(path, all))
+                return Failure{Failure::Kind::NotExecutable, path, {}};
         }
-        return true;
+        return {};
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "ServiceSlot.h"
 
 #include <QString>
@@ -25,14 +26,13 @@ public:
     // Writes (or writes again) every entry for files of `typeName`, each
     // starting `programPath`. A file of the same name that this program did
     // not write is left alone, and so is an entry whose file manager cannot
-    // start `programPath`. False when an entry could not be written; *error
-    // then says which and why, one line each.
-    virtual bool install(const QString& typeName, const QString& programPath,
-                         QString* error = nullptr) = 0;
+    // start `programPath`. Fails with one failure for each entry that could
+    // not be written, the entry's file its path.
+    virtual Result install(const QString& typeName, const QString& programPath) = 0;
     // Removes what install wrote, and the folders it had to make for it
-    // (when they are empty again); nothing else. False when a file written
-    // here could not be removed; *error then says which and why.
-    virtual bool remove(QString* error = nullptr) = 0;
+    // (when they are empty again); nothing else. Fails with one failure for
+    // each file written here that could not be removed.
+    virtual Result remove() = 0;
 };
 
 // The entries in use: the file managers' ones unless a test has set a stand-in.

@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "AnsiText.h"
+#include "PlatformLog.h"
 #include "RegularFile.h"
 
 #include <optional>
@@ -50,14 +51,10 @@ Document makeDocument(QByteArray bytes) {
 }
 
 // A missing file, or anything but a regular file, reads as an empty one; an
-// unreadable or oversized one fails.
-std::optional<Document> load(const QString& path, QString* error) {
-    RegularFileRead read = readRegularFile(path);
-    if (read.status == RegularFileRead::Status::Failed) {
-        if (error)
-            *error = read.error;
+// unreadable or oversized one is no document.
+std::optional<Document> load(RegularFileRead read) {
+    if (read.status == RegularFileRead::Status::Failed)
         return std::nullopt;
-    }
     return makeDocument(std::move(read.bytes));
 }
 
@@ -181,7 +178,7 @@ QByteArray withEntry(const Document& doc, const QString& section, const QString&
 
 QString readString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue, qsizetype maxBytes) {
-    std::optional<Document> doc = load(path, nullptr);
+    const std::optional<Document> doc = load(readRegularFile(path));
     QString value = trimmedEnd(defaultValue);
     bool utf8 = false;
     if (doc) {
@@ -193,24 +190,25 @@ QString readString(const QString& path, const QString& section, const QString& k
     return maxBytes >= 0 ? cutToBytes(value, maxBytes, utf8) : value;
 }
 
-bool writeString(const QString& path, const QString& section, const QString& key,
-                 const QString& value, QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
+Result writeString(const QString& path, const QString& section, const QString& key,
+                   const QString& value) {
+    // The detail goes to the log; the person learns the text cannot be kept.
+    const auto notStorable = [&path](const char* detail) {
+        qCInfo(lcPlatform) << "cannot write the profile file" << path << ":" << detail;
+        return Failure{Failure::Kind::TextNotStorable, path, {}};
     };
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
     if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
-        return fail(QStringLiteral("A settings file cannot hold a line break in a name or value"));
+        return notStorable("a line break in a name or value");
     if (sectionName.isEmpty() || sectionName.contains(u']') || keyName.isEmpty() ||
         keyName.contains(u'='))
-        return fail(QStringLiteral("Invalid section or key name"));
+        return notStorable("an invalid section or key name");
 
-    std::optional<Document> doc = load(path, error);
-    if (!doc)
-        return false;
+    RegularFileRead read = readRegularFile(path);
+    if (read.status == RegularFileRead::Status::Failed)
+        return read.failure;
+    std::optional<Document> doc = load(std::move(read));
     QByteArray out = withEntry(*doc, sectionName, keyName, value);
     // GBK that cannot hold the new text, or whose bytes would read back as
     // UTF-8, would give another text on the next read. The file then moves
@@ -218,12 +216,12 @@ bool writeString(const QString& path, const QString& section, const QString& key
     if (!doc->utf8 && needsUtf8(sectionName + keyName + value, out)) {
         const std::optional<QString> all = cleanGbkText(doc->bytes);
         if (!all)
-            return fail(QStringLiteral("The text cannot be stored in the file's encoding"));
+            return notStorable("the text does not fit the file's encoding");
         doc = makeDocument(all->toUtf8());
         doc->utf8 = true;
         out = withEntry(*doc, sectionName, keyName, value);
     }
-    return writeRegularFile(path, out, error);
+    return writeRegularFile(path, out);
 }
 
 } // namespace belvor::profile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 
 namespace belvor {
@@ -23,12 +25,12 @@ namespace profile {
 QString readString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue, qsizetype maxBytes = -1);
 
-// False when the file cannot be written; *error (if given) then says why.
-// Names and values that hold a line break (or NUL) are refused, since they
-// would add lines of their own to the file. A text that GBK cannot hold turns
-// a GBK file into UTF-8 (every line's text kept), rather than losing characters.
-bool writeString(const QString& path, const QString& section, const QString& key,
-                 const QString& value, QString* error = nullptr);
+// Fails when the file cannot be read or written. Names and values that hold a
+// line break (or NUL) are refused (TextNotStorable), since they would add lines
+// of their own to the file. A text that GBK cannot hold turns a GBK file into
+// UTF-8 (every line's text kept), rather than losing characters.
+Result writeString(const QString& path, const QString& section, const QString& key,
+                   const QString& value);
 
 } // namespace profile
 } // namespace belvor

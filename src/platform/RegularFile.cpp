@@ -1,11 +1,12 @@
 #include "RegularFile.h"
 
+#include "PlatformLog.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +14,6 @@
 namespace belvor {
 
 namespace {
-
-QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 struct Descriptor {
     int fd = -1;
@@ -63,8 +60,12 @@ bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
 
 RegularFileRead readRegularFile(const QString& path) {
     using Status = RegularFileRead::Status;
-    const auto failed = [](int error) {
-        return RegularFileRead{Status::Failed, {}, reason(error)};
+    const auto failed = [&path](int error) {
+        Failure failure = Failure::fromReadError(path, error);
+        if (error == EFBIG)
+            failure.kind = Failure::Kind::SourceTooLarge;
+        qCInfo(lcPlatform) << "not read:" << failure;
+        return RegularFileRead{Status::Failed, {}, failure};
     };
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened, since opening some devices does
@@ -105,17 +106,16 @@ RegularFileRead readRegularFile(const QString& path) {
     return {Status::Read, bytes, {}};
 }
 
-bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
+Result writeRegularFile(const QString& path, const QByteArray& bytes) {
+    const auto fail = [&path](Failure failure) {
+        qCInfo(lcPlatform) << "not written:" << failure;
+        return failure;
     };
     const QByteArray name = QFile::encodeName(path);
     struct stat old {};
     const bool exists = ::lstat(name.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode))
-        return fail(QStringLiteral("The file is a symbolic link; it is not written through"));
+        return fail({Failure::Kind::TargetIsLink, path, {}});
 
     // rename() replaces the name itself, so even a link put there meanwhile
     // is replaced and its target left alone.
@@ -127,8 +127,8 @@ bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* err
         const int asideError = errno;
         if (exists && (asideError == EACCES || asideError == EPERM || asideError == EROFS) &&
             rewriteInPlace(name, bytes))
-            return true;
-        return fail(reason(asideError));
+            return {};
+        return fail(Failure::fromWriteError(path, asideError));
     }
     const bool written =
         (!exists || !S_ISREG(old.st_mode) || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
@@ -137,9 +137,9 @@ bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* err
     if (!written) {
         const int writeError = errno;
         ::unlink(aside.constData());
-        return fail(reason(writeError));
+        return fail(Failure::fromWriteError(path, writeError));
     }
-    return true;
+    return {};
 }
 
 } // namespace belvor

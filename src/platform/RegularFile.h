@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,20 +18,21 @@ struct RegularFileRead {
     enum class Status { Read, Missing, Failed };
     Status status = Status::Missing;
     QByteArray bytes; // the whole file, when Read
-    QString error;    // the reason, when Failed
+    Failure failure;  // why, when Failed
 };
 
 // Reads a file whole. A missing path and anything but a regular file (a
 // FIFO, a device, a folder, also behind a symbolic link) is Missing: it is
 // opened without blocking and checked before a byte is read. A file that
-// cannot be read, or is larger than RegularFileMaxBytes, is Failed.
+// cannot be read, or is larger than RegularFileMaxBytes (SourceTooLarge), is
+// Failed.
 RegularFileRead readRegularFile(const QString& path);
 
 // Replaces the file's content with `bytes`. It is written aside and renamed
 // into place, so a failed write leaves the old file whole; a folder that
 // cannot take the new file gets the old file rewritten in place. A symbolic
-// link at `path` is refused (its target is never written); the mode of the
-// old file is kept. False with *error (the system's reason) on failure.
-bool writeRegularFile(const QString& path, const QByteArray& bytes, QString* error);
+// link at `path` is refused (TargetIsLink: its target is never written); the
+// mode of the old file is kept.
+Result writeRegularFile(const QString& path, const QByteArray& bytes);
 
 } // namespace belvor

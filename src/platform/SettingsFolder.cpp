@@ -1,9 +1,12 @@
 #include "SettingsFolder.h"
 
+#include "PlatformLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace belvor {
@@ -42,16 +45,21 @@ QString shippedSiteList(const QString& appDir) {
     return QDir::cleanPath(appDir + QStringLiteral("../share/belvor/") + kSiteList);
 }
 
-void prepareSettingsFolder(const QString& folder, const QString& shippedList) {
-    QDir().mkpath(folder);
+Result prepareSettingsFolder(const QString& folder, const QString& shippedList) {
+    if (!QDir().mkpath(folder))
+        return Failure::folderNotCreated(folder, errno);
     const QFileInfo list(folder + kSiteList);
-    if (!list.exists() && !list.isSymLink() && QFileInfo::exists(shippedList))
-        QFile::copy(shippedList, list.filePath());
+    QFile shipped(shippedList);
+    if (!list.exists() && !list.isSymLink() && shipped.exists() && !shipped.copy(list.filePath()))
+        return Failure::fromWriteError(shipped, list.filePath(), errno);
+    return {};
 }
 
 QString settingsFolder(const QString& appDir, const SettingsEnvironment& environment) {
     const QString folder = settingsFolderFor(appDir, writableByUser(appDir), environment);
-    prepareSettingsFolder(folder, shippedSiteList(appDir));
+    // Not told at start: the first read or save there tells what is wrong.
+    if (const Result prepared = prepareSettingsFolder(folder, shippedSiteList(appDir)); !prepared)
+        qCInfo(lcPlatform) << "settings folder not prepared:" << prepared.failure();
     return folder;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 
 namespace belvor {
@@ -31,9 +33,9 @@ QString shippedSiteList(const QString& appDir);
 
 // Makes `folder` ready for use: created when missing, and given a copy of
 // `shippedList` when it has no NetMp3.list yet. Files already there, such as
-// the old program's GBK ones, are never touched. A step that fails is
-// skipped; the first read or save there tells what is wrong.
-void prepareSettingsFolder(const QString& folder, const QString& shippedList);
+// the old program's GBK ones, are never touched. Fails with the first step
+// that failed (FolderNotCreated for the folder, or the copy's failure).
+Result prepareSettingsFolder(const QString& folder, const QString& shippedList);
 
 // The three above for the running program and user: the folder, ready.
 QString settingsFolder(const QString& appDir,

@@ -28,7 +28,7 @@ struct Scan {
     bool emptyRoot = false; // written as <actions/>
     qsizetype rootEnd = 0;  // where </actions> begins
     QList<Span> ours;
-    QString error;
+    QString problem; // why the text cannot be edited, as a reader would say it
 };
 
 // Thunar writes its own files with the declaration's pseudo-attributes in
@@ -50,7 +50,7 @@ std::optional<QString> maskDeclaration(QString& text) {
             pseudo.match(inside, at, QRegularExpression::NormalMatch,
                          QRegularExpression::AnchorAtOffsetMatchOption);
         if (!item.hasMatch())
-            return QStringLiteral("XML声明无法读懂");
+            return QStringLiteral("an XML declaration that cannot be read");
         const QString name = item.captured(1);
         const QString value = item.captured(2) + item.captured(3);
         const bool fine =
@@ -58,7 +58,7 @@ std::optional<QString> maskDeclaration(QString& text) {
             (name == u"encoding" && value.compare(u"UTF-8", Qt::CaseInsensitive) == 0) ||
             (name == u"standalone" && (value == u"yes" || value == u"no"));
         if (!fine)
-            return QStringLiteral("XML声明中的 %1=\"%2\" 不受支持").arg(name, value);
+            return QStringLiteral("an XML declaration with %1=\"%2\"").arg(name, value);
         at = item.capturedEnd();
     }
     text.replace(0, found.capturedLength(), QString(found.capturedLength(), u' '));
@@ -72,12 +72,12 @@ Scan scan(const QByteArray& uca) {
     const QByteArray body = bom ? uca.mid(kBom.size()) : uca;
     result.text = QString::fromUtf8(body);
     if (result.text.toUtf8() != body) {
-        result.error = QStringLiteral("不是UTF-8文本");
+        result.problem = QStringLiteral("not UTF-8 text");
         return result;
     }
     QString masked = result.text;
     if (const auto wrong = maskDeclaration(masked)) {
-        result.error = *wrong;
+        result.problem = *wrong;
         return result;
     }
 
@@ -95,8 +95,8 @@ Scan scan(const QByteArray& uca) {
             ++depth;
             if (depth == 1) {
                 if (reader.name() != kRoot) {
-                    result.error =
-                        QStringLiteral("根元素是<%1>，不是<actions>").arg(reader.name().toString());
+                    result.problem = QStringLiteral("the root element is <%1>, not <actions>")
+                                         .arg(reader.name().toString());
                     return result;
                 }
                 result.root.begin = tagStart();
@@ -120,12 +120,12 @@ Scan scan(const QByteArray& uca) {
         }
     }
     if (reader.hasError()) {
-        result.error = QStringLiteral("第%1行第%2列：%3")
-                           .arg(reader.lineNumber())
-                           .arg(reader.columnNumber())
-                           .arg(reader.errorString());
+        result.problem = QStringLiteral("line %1, column %2: %3")
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber())
+                             .arg(reader.errorString());
     } else if (result.root.end == 0) {
-        result.error = QStringLiteral("没有<actions>元素");
+        result.problem = QStringLiteral("no <actions> element");
     }
     return result;
 }
@@ -194,6 +194,10 @@ void removeSpans(QString& text, const QList<Span>& spans) {
     }
 }
 
+Edit notEditable(const QByteArray& uca, const QString& problem) {
+    return {uca, Failure{Failure::Kind::NotEditable, {}, problem}};
+}
+
 } // namespace
 
 QByteArray emptyFile() {
@@ -210,11 +214,11 @@ QString command(const QString& programPath) {
 
 Edit withAction(const QByteArray& uca, const QString& programPath) {
     const Scan found = scan(uca);
-    if (!found.error.isEmpty())
-        return {uca, found.error};
+    if (!found.problem.isEmpty())
+        return notEditable(uca, found.problem);
     const std::optional<QString> element = actionElement(programPath);
     if (!element)
-        return {uca, QStringLiteral("程序路径含有XML无法表示的字符")};
+        return {uca, Failure{Failure::Kind::ProgramPathNotXml, {}, {}}};
     QString text = found.text;
     if (!found.ours.isEmpty()) {
         removeSpans(text, found.ours.mid(1));
@@ -232,8 +236,8 @@ Edit withAction(const QByteArray& uca, const QString& programPath) {
 
 Edit withoutAction(const QByteArray& uca) {
     const Scan found = scan(uca);
-    if (!found.error.isEmpty())
-        return {uca, found.error};
+    if (!found.problem.isEmpty())
+        return notEditable(uca, found.problem);
     if (found.ours.isEmpty())
         return {uca, {}};
     QString text = found.text;

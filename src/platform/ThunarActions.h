@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // Thunar's custom actions file, $XDG_CONFIG_HOME/Thunar/uca.xml, edited as
 // text: Belvor's 转换为Wav action added or removed as one <action> element
@@ -15,18 +19,20 @@ inline constexpr char kUniqueId[] = "belvor-convert-to-wav";
 // A new file's text, when the user has none and the system offers none.
 QByteArray emptyFile();
 
-// The outcome of an edit: the new text, or why the text cannot be edited
-// (not UTF-8, not well-formed XML, not an <actions> list); the text is
-// then to be left exactly as it is.
+// The outcome of an edit: the new text, or why the text cannot be edited,
+// the text then to be left exactly as it is: NotEditable (not UTF-8, not
+// well-formed XML, not an <actions> list; the reason says what the reader
+// found) or ProgramPathNotXml. The caller, who knows the file, gives the
+// failure its path.
 struct Edit {
     QByteArray text;
-    QString error; // empty when `text` holds the result
-    bool ok() const { return error.isEmpty(); }
+    std::optional<Failure> refusal; // none when `text` holds the result
+    bool ok() const { return !refusal; }
 };
 
 // `uca` with Belvor's action for MP3 files, starting `programPath` with the
 // chosen file: written in place of a Belvor action already there, else
-// added, followed by a line break, just before </actions>. An error when
+// added, followed by a line break, just before </actions>. Refused when
 // the path has a character that XML cannot hold.
 Edit withAction(const QByteArray& uca, const QString& programPath);
 

@@ -1,8 +1,19 @@
 #include "UrlOpener.h"
 
+#include "PlatformLog.h"
+
 #include <QRegularExpression>
 
 namespace belvor {
+
+namespace {
+
+Failure logged(Failure failure) {
+    qCInfo(lcPlatform) << "address not opened:" << failure;
+    return failure;
+}
+
+} // namespace
 
 ServiceSlot<UrlOpener>& urlOpener() {
     static ServiceSlot<UrlOpener> slot;
@@ -50,20 +61,14 @@ QUrl openableAddress(const QString& address) {
     return url;
 }
 
-OpenOutcome openAddress(const QString& address) {
+Result openAddress(const QString& address) {
     const QUrl url = openableAddress(address);
     if (!url.isValid())
-        return OpenOutcome::Refused;
+        return logged({Failure::Kind::AddressRefused, address, {}});
     if (url.toEncoded().size() > MaxAddressBytes)
-        return OpenOutcome::TooLong;
+        return logged({Failure::Kind::AddressTooLong, address, {}});
     urlOpener().get().open(url);
-    return OpenOutcome::Opened;
-}
-
-QString tooLongAddressText(const QString& address) {
-    return QStringLiteral("地址太长（%1 字节），系统最多只能交出 %2 字节，未能打开。")
-        .arg(openableAddress(address).toEncoded().size())
-        .arg(MaxAddressBytes);
+    return {};
 }
 
 } // namespace belvor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "ServiceSlot.h"
 
 #include <QString>
@@ -29,16 +30,9 @@ constexpr qsizetype MaxAddressBytes = 131071;
 // (invalid) QUrl.
 QUrl openableAddress(const QString& address);
 
-enum class OpenOutcome {
-    Opened,
-    Refused, // not an address that may be opened
-    TooLong, // longer than MaxAddressBytes; the window says so
-};
 // Opens the address through urlOpener() when it is openable and not too
-// long. Never goes through a shell.
-OpenOutcome openAddress(const QString& address);
-
-// What a window tells when an address is too long to open.
-QString tooLongAddressText(const QString& address);
+// long; fails with AddressRefused or AddressTooLong (longer than
+// MaxAddressBytes) otherwise. Never goes through a shell.
+Result openAddress(const QString& address);
 
 } // namespace belvor

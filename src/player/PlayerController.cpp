@@ -2,9 +2,11 @@
 
 #include "Decoder.h"
 #include "EndProgram.h"
+#include "FailureText.h"
 #include "FrameText.h"
 #include "NumericReading.h"
 #include "PlayerControls.h"
+#include "PlayerLog.h"
 #include "ProgramState.h"
 #include "StreamFactsFormat.h"
 #include "UserDialogs.h"
@@ -67,7 +69,7 @@ PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, P
         m_controls.showCommandEnabled(command, commandInfo(command).enabledAtStart);
     }
     connect(&m_decoder, &Decoder::ActFrame, this, &PlayerController::MP_ActFrame);
-    connect(&m_decoder, &Decoder::writeFailed, this, &PlayerController::reportConversionFailure);
+    connect(&m_decoder, &Decoder::failed, this, &PlayerController::onDecoderFailed);
 }
 
 void PlayerController::Command1_Click(PlayerCommand command) {
@@ -124,8 +126,12 @@ void PlayerController::play() {
     setCommandEnabled(PlayerCommand::Preview, false);
     m_controls.setSliderEnabled(true);
     m_decoder.Stop();
-    m_decoder.OpenFile(QString(), playSong());
+    const Result opened = m_decoder.OpenFile(QString(), playSong());
     MPinfo();
+    if (!opened) {
+        tell(failureText(opened.failure()));
+        return;
+    }
     m_decoder.Play();
 }
 
@@ -162,13 +168,13 @@ void PlayerController::convert() {
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink()) {
         userDialogs().get().message(m_controls.dialogOwner(),
-                                    target + QStringLiteral("已经存在，请指定为其他的文件名。"),
+                                    failureText({Failure::Kind::TargetExists, target, {}}),
                                     UserDialogs::Icon::Information);
         return;
     }
 
-    if (m_decoder.OpenFile(target, song) != 0) {
-        reportConversionFailure(target, m_decoder.errorString());
+    if (const Result opened = m_decoder.OpenFile(target, song); !opened) {
+        reportConversionFailure(target, opened.failure());
         return;
     }
     runSegment();
@@ -185,7 +191,10 @@ void PlayerController::open() {
 }
 
 void PlayerController::preview() {
-    m_decoder.OpenFile(QString(), playSong());
+    if (const Result opened = m_decoder.OpenFile(QString(), playSong()); !opened) {
+        tell(failureText(opened.failure()));
+        return;
+    }
     runSegment();
 }
 
@@ -293,10 +302,23 @@ void PlayerController::Timer1_Timer() {
     }
 }
 
-void PlayerController::reportConversionFailure(const QString& target, const QString& reason) {
-    userDialogs().get().message(m_controls.dialogOwner(),
-                                QStringLiteral("无法转换到 %1：%2").arg(target, reason),
-                                UserDialogs::Icon::Warning);
+void PlayerController::onDecoderFailed(const Failure& failure) {
+    // Playing, only the sound output fails; converting, it is never used.
+    const bool soundOutput = failure.kind == Failure::Kind::SoundOutputUnavailable ||
+                             failure.kind == Failure::Kind::SoundOutputFailed;
+    if (soundOutput)
+        tell(failureText(failure));
+    else
+        reportConversionFailure(m_state.TargetPath + QStringLiteral(".wav"), failure);
+}
+
+void PlayerController::reportConversionFailure(const QString& target, const Failure& failure) {
+    tell(QStringLiteral("无法转换到 %1：%2").arg(target, failureText(failure, target)));
+}
+
+void PlayerController::tell(const QString& text) {
+    qCInfo(lcPlayer) << "told:" << text;
+    userDialogs().get().message(m_controls.dialogOwner(), text, UserDialogs::Icon::Warning);
 }
 
 } // namespace belvor

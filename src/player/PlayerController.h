@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "PlayerCommand.h"
 #include "PlayerState.h"
 
@@ -66,7 +67,10 @@ private:
     void jump(qint64 frames);
     void runSegment();
     void setPlaySong(const QString& path);
-    void reportConversionFailure(const QString& target, const QString& reason);
+    // Output stopped on a failure: the sound output's, or the conversion's.
+    void onDecoderFailed(const Failure& failure);
+    void reportConversionFailure(const QString& target, const Failure& failure);
+    void tell(const QString& text);
 
     PlayerControls& m_controls;
     Decoder& m_decoder;

@@ -9,15 +9,15 @@ namespace belvor {
 ContextMenuSwitch::ContextMenuSwitch(QString programPath) : m_programPath(std::move(programPath)) {
 }
 
-bool ContextMenuSwitch::apply(int checkState, QString* error) {
+Result ContextMenuSwitch::apply(int checkState) {
     FileTypeEntry& entry = fileTypeEntry().get();
     if (checkState != 1) {
         // The entries' files have fixed names, so clearing needs no type
         // name: it removes them also when Kv is still empty.
-        return entry.remove(error);
+        return entry.remove();
     }
     m_kv = entry.typeName();
-    return entry.install(m_kv, m_programPath, error);
+    return entry.install(m_kv, m_programPath);
 }
 
 QString ContextMenuSwitch::runningProgramPath() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 
 namespace belvor {
@@ -13,9 +15,9 @@ public:
     explicit ContextMenuSwitch(QString programPath = runningProgramPath());
 
     // Check1_Click with the box's state (0 cleared, 1 ticked, 2 greyed).
-    // False when an entry could not be written or removed; *error then says
-    // which and why.
-    bool apply(int checkState, QString* error = nullptr);
+    // Fails with one failure for each entry that could not be written or
+    // removed.
+    Result apply(int checkState);
 
     // Kv: the file-type name of the last tick; empty before the first.
     const QString& kv() const { return m_kv; }

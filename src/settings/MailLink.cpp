@@ -1,5 +1,6 @@
 #include "MailLink.h"
 
+#include "FailureText.h"
 #include "UrlOpener.h"
 #include "UserDialogs.h"
 
@@ -45,8 +46,10 @@ void MailLink::mouseReleaseEvent(QMouseEvent* event) {
     if (!click)
         return;
     const QString address = QStringLiteral("mailto:") + m_address;
-    if (openAddress(address) == OpenOutcome::TooLong)
-        userDialogs().get().message(window(), tooLongAddressText(address),
+    // A refused address is only logged, as the old program said nothing.
+    const Result opened = openAddress(address);
+    if (!opened && opened.failure().kind == Failure::Kind::AddressTooLong)
+        userDialogs().get().message(window(), failureText(opened.failure()),
                                     UserDialogs::Icon::Warning);
 }
 

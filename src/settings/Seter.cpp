@@ -3,8 +3,10 @@
 #include "MailLink.h"
 #include "Twips.h"
 
+#include "FailureText.h"
 #include "MakerInfo.h"
 #include "SettingsFile.h"
+#include "SettingsLog.h"
 #include "UserDialogs.h"
 
 #include <QCheckBox>
@@ -249,12 +251,16 @@ void Seter::load() {
 
 void Seter::check1Click() {
     const int state = checkValue(m_ui.check1);
-    QString why;
-    if (m_contextMenu.apply(state, &why))
+    const Result applied = m_contextMenu.apply(state);
+    if (applied)
         return;
+    // One line for each entry: its file, then why.
+    QStringList lines;
+    for (const Failure& failure : applied.failures())
+        lines << QStringLiteral("“%1”：%2").arg(failure.path, failureText(failure, failure.path));
     const QString text = state == 1 ? QStringLiteral("右键菜单项“转换为Wav”未能全部写入：\n%1")
                                     : QStringLiteral("右键菜单项“转换为Wav”未能全部删除：\n%1");
-    userDialogs().get().message(this, text.arg(why), UserDialogs::Icon::Warning);
+    tell(text.arg(lines.join(u'\n')));
 }
 
 void Seter::okClick() {
@@ -263,12 +269,15 @@ void Seter::okClick() {
     state.JumpFrames = m_ui.slider1->value();
     const settingsfile::Values values{m_ui.slider1->value(), checkValue(m_ui.check2),
                                       checkValue(m_ui.check1), m_ui.text1->text()};
-    QString why;
-    if (!settingsfile::write(state.IniPath, values, &why))
-        userDialogs().get().message(
-            this, QStringLiteral("设置未能保存到文件“%1”：%2").arg(state.IniPath, why),
-            UserDialogs::Icon::Warning);
+    if (const Result written = settingsfile::write(state.IniPath, values); !written)
+        tell(QStringLiteral("设置未能保存到文件“%1”：%2")
+                 .arg(state.IniPath, failureText(written.failure(), state.IniPath)));
     close();
+}
+
+void Seter::tell(const QString& text) {
+    qCInfo(lcSettings) << "told:" << text;
+    userDialogs().get().message(this, text, UserDialogs::Icon::Warning);
 }
 
 void Seter::browseClick() {

@@ -47,6 +47,7 @@ private:
     void check1Click();
     void okClick();
     void browseClick();
+    void tell(const QString& text);
 
     struct Controls {
         QSlider* slider1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "RegularFile.h"
+#include "SitesLog.h"
 
 #include <utility>
 
@@ -71,7 +72,7 @@ std::optional<QByteArray> SiteList::encoded(bool utf8) const {
     return out;
 }
 
-SiteList::SaveResult SiteList::SaveList() const {
+Result SiteList::SaveList() const {
     std::optional<QByteArray> out = encoded(m_utf8);
     if (!m_utf8) {
         QString typed;
@@ -83,15 +84,16 @@ SiteList::SaveResult SiteList::SaveList() const {
         // UTF-8 rather than into question marks.
         if (needsUtf8(typed, *out)) {
             out = encoded(true);
-            if (!out)
-                return {false, QStringLiteral("The new text needs UTF-8, and entries in the "
-                                              "file are not GBK that could move there unchanged")};
+            if (!out) {
+                const Failure refused{Failure::Kind::TextNotStorable, m_path, {}};
+                qCInfo(lcSites) << "the new text needs UTF-8, and entries in the file are not "
+                                   "GBK that could move there unchanged:"
+                                << refused;
+                return refused;
+            }
         }
     }
-    QString error;
-    if (!writeRegularFile(m_path, *out, &error))
-        return {false, error};
-    return {true, QString()};
+    return writeRegularFile(m_path, *out);
 }
 
 void SiteList::append(const QString& name, const QString& address) {

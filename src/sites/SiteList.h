@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,16 +22,12 @@ public:
     // of lines ends with an entry whose address is empty.
     void GetList();
 
-    struct SaveResult {
-        bool ok = false;
-        QString error; // the reason, when not ok
-    };
     // Rewrites the file with every entry: name line, then address line.
     // Entries not changed since loading keep their bytes. Text typed that GBK
     // cannot hold moves a GBK file to UTF-8 when every kept entry is clean
-    // GBK; otherwise the save is refused rather than losing either. A
-    // symbolic link at the path is refused, never written through.
-    SaveResult SaveList() const;
+    // GBK; otherwise the save is refused (TextNotStorable) rather than losing
+    // either. A symbolic link at the path is refused, never written through.
+    Result SaveList() const;
 
     const QString& path() const { return m_path; }
     int count() const { return int(m_entries.size()); }

@@ -1,5 +1,7 @@
 #include "SiteListEditor.h"
 
+#include "FailureText.h"
+#include "SitesLog.h"
 #include "UrlOpener.h"
 #include "UserDialogs.h"
 
@@ -83,8 +85,12 @@ void SiteListEditor::showNotes() {
 }
 
 void SiteListEditor::openSelected() {
-    if (m_selected >= 0 && openAddress(m_sites.address(m_selected)) == OpenOutcome::TooLong)
-        userDialogs().get().message(m_dialogOwner, tooLongAddressText(m_sites.address(m_selected)),
+    if (m_selected < 0)
+        return;
+    // A refused address is only logged, as the old program said nothing.
+    const Result opened = openAddress(m_sites.address(m_selected));
+    if (!opened && opened.failure().kind == Failure::Kind::AddressTooLong)
+        userDialogs().get().message(m_dialogOwner, failureText(opened.failure()),
                                     UserDialogs::Icon::Warning);
 }
 
@@ -95,12 +101,12 @@ std::optional<QString> SiteListEditor::listTip() const {
 }
 
 void SiteListEditor::save() {
-    const SiteList::SaveResult result = m_sites.SaveList();
-    if (!result.ok) {
-        userDialogs().get().message(m_dialogOwner,
-                                    QStringLiteral("无法保存站点列表 ") + m_sites.path() +
-                                        QStringLiteral("：") + result.error,
-                                    UserDialogs::Icon::Warning);
+    const Result saved = m_sites.SaveList();
+    if (!saved) {
+        const QString text = QStringLiteral("无法保存站点列表 %1：%2")
+                                 .arg(m_sites.path(), failureText(saved.failure(), m_sites.path()));
+        qCInfo(lcSites) << "told:" << text;
+        userDialogs().get().message(m_dialogOwner, text, UserDialogs::Icon::Warning);
     }
 }
 

@@ -1,16 +1,13 @@
 #include "ApplicationSetup.h"
 
+#include "UiLog.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QLoggingCategory>
 #include <QTranslator>
 
 namespace belvor {
-
-namespace {
-Q_LOGGING_CATEGORY(lcSetup, "belvor.setup")
-} // namespace
 
 bool setUpApplication(QCoreApplication& application) {
     QCoreApplication::setApplicationName(QStringLiteral("Belvor"));
@@ -21,7 +18,7 @@ bool setUpApplication(QCoreApplication& application) {
     auto* translator = new QTranslator(&application);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
-        qCWarning(lcSetup) << "no simplified-Chinese Qt translations in" << folder;
+        qCInfo(lcUi) << "no simplified-Chinese Qt translations in" << folder;
         delete translator;
         return false;
     }

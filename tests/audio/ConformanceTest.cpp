@@ -12,7 +12,9 @@
 #include <limits>
 #include <vector>
 
+using belvor::Failure;
 using belvor::MpegStream;
+using belvor::Result;
 
 namespace {
 
@@ -93,7 +95,7 @@ void ConformanceTest::isoStreams() {
     QVERIFY2(!reference.empty(), qPrintable(pcmPath));
 
     MpegStream decoder;
-    QVERIFY2(decoder.open(stream), qPrintable(decoder.errorString()));
+    QVERIFY2(decoder.open(stream), qPrintable(logText(decoder.failure())));
     const int channels = decoder.facts().channels;
     const std::vector<int16_t> decoded = decodeAll(decoder);
     QCOMPARE(qint64(decoded.size()), decoder.facts().totalSamples * channels);
@@ -135,7 +137,7 @@ void ConformanceTest::isoStreams() {
 void ConformanceTest::channelModeChanges() {
     const QString stream = conformanceDir().filePath("l3-he_mode.bit");
     MpegStream decoder;
-    QVERIFY2(decoder.open(stream), qPrintable(decoder.errorString()));
+    QVERIFY2(decoder.open(stream), qPrintable(logText(decoder.failure())));
     const belvor::StreamFacts facts = decoder.facts();
     QCOMPARE(facts.channels, 1);
     const std::vector<int16_t> decoded = decodeAll(decoder);
@@ -196,7 +198,8 @@ void ConformanceTest::seeksMatchTheLinearDecode() {
     const qint64 length = 3 * facts.samplesPerFrame;
     std::vector<int16_t> block(size_t(length * channels));
     for (qint32 frame = 0; frame < facts.frameCount; frame += step) {
-        QVERIFY2(decoder.seekFrame(frame), qPrintable(decoder.errorString()));
+        const Result seeked = decoder.seekFrame(frame);
+        QVERIFY2(seeked, qPrintable(logText(seeked)));
         const qint64 start = decoder.frameStartSample(frame);
         const qint64 got = decoder.read(block.data(), length);
         QCOMPARE(got, std::min(length, facts.totalSamples - start));
@@ -219,10 +222,11 @@ void ConformanceTest::robustness_data() {
 void ConformanceTest::robustness() {
     QFETCH(QString, stream);
     MpegStream decoder;
-    if (!decoder.open(stream)) {
+    if (const Result opened = decoder.open(stream); !opened) {
         QCOMPARE(decoder.facts().frameCount, 0);
         QCOMPARE(decoder.facts().sampleRate, 0);
-        QVERIFY(!decoder.errorString().isEmpty());
+        QCOMPARE(opened.failure().kind, Failure::Kind::NotMpegAudio);
+        QCOMPARE(opened.failure().path, stream);
         return;
     }
     const belvor::StreamFacts facts = decoder.facts();

@@ -15,7 +15,9 @@
 #include <vector>
 
 using belvor::Converter;
+using belvor::Failure;
 using belvor::MpegStream;
+using belvor::Result;
 
 namespace {
 
@@ -135,7 +137,10 @@ void ConverterTest::wholeFileMatchesOtherDecoders() {
     QSignalSpy progress(&converter, &Converter::progress);
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
-    QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
+    {
+        const Result opened = converter.open(source, target);
+        QVERIFY2(opened, qPrintable(logText(opened)));
+    }
     const qint32 frames = converter.facts().frameCount;
     converter.start(0, frames);
     QVERIFY(converter.isRunning());
@@ -384,12 +389,12 @@ void ConverterTest::unwritableTarget() {
     const QString target = m_dir.filePath("a-file/out.wav");
     Converter converter;
     QSignalSpy failed(&converter, &Converter::failed);
-    QVERIFY(!converter.open(m_cbr, target));
+    const Result opened = converter.open(m_cbr, target);
+    QVERIFY(!opened);
     // open() answers for itself; failed() is for the work after start().
     QVERIFY(failed.isEmpty());
-    const QString reason = converter.errorString();
-    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))), qPrintable(reason));
-    QVERIFY2(reason.contains(target), qPrintable(reason));
+    QCOMPARE(opened.failure(), Failure::fromWriteError(target, ENOTDIR));
+    QCOMPARE(opened.failure().kind, Failure::Kind::TargetFolderMissing);
     converter.start(0, 10);
     QVERIFY(!converter.isRunning());
     QTest::qWait(20);
@@ -413,23 +418,25 @@ void ConverterTest::targetLostBeforeTheEnd() {
     Converter converter;
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
-    QVERIFY2(converter.open(m_cbr, target), qPrintable(converter.errorString()));
+    const Result opened = converter.open(m_cbr, target);
+    QVERIFY2(opened, qPrintable(logText(opened)));
     QVERIFY(folderToo ? folder.remove() : QFile::remove(target));
     converter.start(0, converter.facts().frameCount);
     QVERIFY(waitForEnd(converter, finished, failed));
     QCOMPARE(finished.size(), 0);
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), target);
-    const QString reason = failed.at(0).at(1).toString();
-    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(reason));
-    QCOMPARE(converter.errorString(), reason);
+    const auto failure = failed.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.kind, Failure::Kind::TargetVanished);
+    QCOMPARE(failure.path, target);
+    QCOMPARE(failure.systemReason, QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 void ConverterTest::writeRefusedMidway_data() {
     QTest::addColumn<bool>("smallDisk");
     QTest::addColumn<int>("error");
-    QTest::newRow("disk full") << true << ENOSPC;
-    QTest::newRow("file size limit") << false << EFBIG;
+    QTest::addColumn<Failure::Kind>("kind");
+    QTest::newRow("disk full") << true << ENOSPC << Failure::Kind::DiskFull;
+    QTest::newRow("file size limit") << false << EFBIG << Failure::Kind::TooLarge;
 }
 
 // The disk refuses more data part-way, on a small tmpfs that fills up (where
@@ -438,6 +445,7 @@ void ConverterTest::writeRefusedMidway_data() {
 void ConverterTest::writeRefusedMidway() {
     QFETCH(bool, smallDisk);
     QFETCH(int, error);
+    QFETCH(Failure::Kind, kind);
 
     const QString folder = m_dir.filePath(QString("refused %1").arg(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(folder));
@@ -475,9 +483,10 @@ void ConverterTest::writeRefusedMidway() {
     }
     QVERIFY(ended);
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), target);
-    const QString reason = failed.at(0).at(1).toString();
-    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(reason));
+    const auto failure = failed.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.kind, kind);
+    QCOMPARE(failure.path, target);
+    QCOMPARE(failure.systemReason, QString::fromLocal8Bit(std::strerror(error)));
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);
     QVERIFY(wav.samples.size() > 100000);
@@ -490,12 +499,18 @@ void ConverterTest::unreadableSource() {
     QFile file(empty);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    for (const QString& source : {empty, m_dir.filePath("missing.mp3")}) {
+    const std::pair<QString, Failure::Kind> sources[] = {
+        {empty, Failure::Kind::NotMpegAudio},
+        {m_dir.filePath("missing.mp3"), Failure::Kind::SourceMissing}};
+    for (const auto& [source, kind] : sources) {
         const QString target = source + ".wav";
         Converter converter;
         QSignalSpy failed(&converter, &Converter::failed);
-        QVERIFY(!converter.open(source, target));
-        QVERIFY(!converter.errorString().isEmpty());
+        const Result opened = converter.open(source, target);
+        QVERIFY(!opened);
+        QCOMPARE(opened.failure().kind, kind);
+        QCOMPARE(opened.failure().path, source);
+        QVERIFY(!QFileInfo::exists(target)); // the source is checked first
         QVERIFY(failed.isEmpty());
         QCOMPARE(converter.facts().frameCount, 0);
         converter.start(0, 100);
@@ -531,7 +546,10 @@ void ConverterTest::sourceChangedBeforeStart() {
     converter.setDecodeOptions(threads, 32);
     QSignalSpy finished(&converter, &Converter::finished);
     QSignalSpy failed(&converter, &Converter::failed);
-    QVERIFY2(converter.open(source, target), qPrintable(converter.errorString()));
+    {
+        const Result opened = converter.open(source, target);
+        QVERIFY2(opened, qPrintable(logText(opened)));
+    }
     const qint32 frames = converter.facts().frameCount;
 
     QFile file(source);
@@ -549,13 +567,13 @@ void ConverterTest::sourceChangedBeforeStart() {
     QVERIFY(waitForEnd(converter, finished, failed));
     QCOMPARE(finished.size(), 0);
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), target);
-    const QString reason = failed.at(0).at(1).toString();
-    QVERIFY(!reason.isEmpty());
+    // The source is blamed, not the target.
+    const auto failure = failed.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.path, source);
     if (change == "removed")
-        QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
-                 qPrintable(reason));
-    QCOMPARE(converter.errorString(), reason);
+        QCOMPARE(failure, Failure::fromReadError(source, ENOENT));
+    else
+        QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
     // The file is a valid WAV of what could be written: a prefix of the range.
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);

@@ -87,8 +87,8 @@ private slots:
         QFETCH(qint32, end);
         const QString wav = m_dir.filePath(QString("%1.wav").arg(QTest::currentDataTag()));
         auto decoder = makeDecoder();
-        QSignalSpy failures(decoder.get(), &Decoder::writeFailed);
-        QCOMPARE(decoder->OpenFile(wav, m_mp3), 0);
+        QSignalSpy failures(decoder.get(), &Decoder::failed);
+        QVERIFY(decoder->OpenFile(wav, m_mp3));
         QVERIFY(QFileInfo::exists(wav));
         if (end < 0)
             end = decoder->FrameCount();
@@ -146,7 +146,7 @@ private slots:
     void stopMidwayLeavesAValidFile() {
         const QString wav = m_dir.filePath("cut.wav");
         auto decoder = makeDecoder();
-        QCOMPARE(decoder->OpenFile(wav, m_mp3), 0);
+        QVERIFY(decoder->OpenFile(wav, m_mp3));
         QSignalSpy frames(decoder.get(), &Decoder::ActFrame);
         decoder->Play();
         decoder->Seek(100);
@@ -173,7 +173,7 @@ private slots:
         const QString wav = m_dir.filePath("dropped.wav");
         {
             auto decoder = makeDecoder();
-            QCOMPARE(decoder->OpenFile(wav, m_mp3), 0);
+            QVERIFY(decoder->OpenFile(wav, m_mp3));
             decoder->Play();
             QCoreApplication::processEvents();
         }
@@ -185,28 +185,33 @@ private slots:
     void newOpenReplacesAConversion() {
         const QString first = m_dir.filePath("first.wav");
         auto decoder = makeDecoder();
-        QCOMPARE(decoder->OpenFile(first, m_mp3), 0);
+        QVERIFY(decoder->OpenFile(first, m_mp3));
         decoder->Play();
         QCoreApplication::processEvents();
         // Playing the file now ends the conversion and leaves its file valid.
-        QCOMPARE(decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(decoder->OpenFile({}, m_mp3));
         QVERIFY(testmedia::readWav(first).valid);
         QCOMPARE(decoder->FrameCount(), m_reference.facts().frameCount);
     }
 
     void unwritableTarget_data() {
         QTest::addColumn<QString>("target");
-        QTest::newRow("missing folder") << m_dir.filePath("no/such/folder/x.wav");
-        QTest::newRow("a folder") << m_dir.path();
+        QTest::addColumn<Failure::Kind>("kind");
+        QTest::newRow("missing folder")
+            << m_dir.filePath("no/such/folder/x.wav") << Failure::Kind::TargetFolderMissing;
+        QTest::newRow("a folder") << m_dir.path() << Failure::Kind::TargetExists;
     }
     void unwritableTarget() {
         QFETCH(QString, target);
+        QFETCH(Failure::Kind, kind);
         auto decoder = makeDecoder();
-        QSignalSpy failures(decoder.get(), &Decoder::writeFailed);
+        QSignalSpy failures(decoder.get(), &Decoder::failed);
         QSignalSpy frames(decoder.get(), &Decoder::ActFrame);
-        // OpenFile's result and errorString() report it, no signal.
-        QVERIFY(decoder->OpenFile(target, m_mp3) != 0);
-        QVERIFY(decoder->errorString().contains(target));
+        // OpenFile's result reports it, no signal.
+        const Result opened = decoder->OpenFile(target, m_mp3);
+        QVERIFY(!opened);
+        QCOMPARE(opened.failure().kind, kind);
+        QCOMPARE(opened.failure().path, target);
         QCOMPARE(failures.count(), 0);
         // What follows does no harm.
         decoder->Play();
@@ -217,21 +222,23 @@ private slots:
         QCOMPARE(frames.count(), 0);
     }
 
-    // The source disappears between OpenFile() and Play(): writeFailed once,
-    // naming the target, and no report of the range's last frame.
+    // The source disappears between OpenFile() and Play(): failed once,
+    // blaming the source, and no report of the range's last frame.
     void sourceGoneBeforePlay() {
         const QString source = m_dir.filePath("going.mp3");
         const QString target = m_dir.filePath("going.wav");
         QVERIFY(QFile::copy(m_mp3, source));
         auto decoder = makeDecoder();
-        QSignalSpy failures(decoder.get(), &Decoder::writeFailed);
+        QSignalSpy failures(decoder.get(), &Decoder::failed);
         QSignalSpy frames(decoder.get(), &Decoder::ActFrame);
-        QCOMPARE(decoder->OpenFile(target, source), 0);
+        QVERIFY(decoder->OpenFile(target, source));
         QVERIFY(QFile::remove(source));
         decoder->Play();
         QTRY_COMPARE(failures.count(), 1);
-        QCOMPARE(failures.at(0).at(0).toString(), target);
-        QVERIFY(!failures.at(0).at(1).toString().isEmpty());
+        const auto failure = failures.at(0).at(0).value<Failure>();
+        QCOMPARE(failure.kind, Failure::Kind::SourceMissing);
+        QCOMPARE(failure.path, source);
+        QCOMPARE(failure.systemReason, QString::fromLocal8Bit(std::strerror(ENOENT)));
         QTest::qWait(100);
         QCOMPARE(failures.count(), 1);
         for (const auto& report : frames)

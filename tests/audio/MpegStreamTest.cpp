@@ -9,7 +9,9 @@
 
 #include <vector>
 
+using belvor::Failure;
 using belvor::MpegStream;
+using belvor::Result;
 
 namespace {
 
@@ -156,7 +158,7 @@ void MpegStreamTest::factsAndDecode() {
     QCOMPARE(refChannels, channels);
 
     MpegStream stream;
-    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    QVERIFY2(stream.open(path), qPrintable(logText(stream.failure())));
     const belvor::StreamFacts& f = stream.facts();
     QCOMPARE(f.frameCount, testmedia::ffprobeFrames(path));
     QCOMPARE(f.sampleRate, rate);
@@ -214,7 +216,7 @@ void MpegStreamTest::seekMatchesLinearDecode() {
     const QString path = make(name, encoder, args, rate, channels);
     QVERIFY(!path.isEmpty());
     MpegStream stream;
-    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    QVERIFY2(stream.open(path), qPrintable(logText(stream.failure())));
     const std::vector<int16_t> linear = decodeAll(stream);
     const belvor::StreamFacts f = stream.facts();
     QVERIFY(f.frameCount > 31);
@@ -270,7 +272,8 @@ void MpegStreamTest::scanOutcountsTag() {
     QVERIFY(mpg123.valid);
 
     MpegStream stream;
-    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    const Result opened = stream.open(path);
+    QVERIFY2(opened, qPrintable(logText(opened)));
     const belvor::StreamFacts& f = stream.facts();
     const std::vector<int16_t> decoded = decodeAll(stream);
     QCOMPARE(qint64(decoded.size()), f.totalSamples * 2);
@@ -324,7 +327,7 @@ void MpegStreamTest::damagedInput() {
     file.close();
 
     MpegStream stream;
-    QVERIFY2(stream.open(path), qPrintable(stream.errorString()));
+    QVERIFY2(stream.open(path), qPrintable(logText(stream.failure())));
     const std::vector<int16_t> decoded = decodeAll(stream);
     QVERIFY(qint64(decoded.size()) <= stream.facts().totalSamples * 2);
     if (damage == "zeros") {
@@ -355,6 +358,7 @@ void MpegStreamTest::damagedInput() {
 void MpegStreamTest::unreadableInput_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Failure::Kind>("kind"); // random bytes may open
 
     QByteArray noise(200000, Qt::Uninitialized);
     quint32 seed = 12345;
@@ -362,18 +366,21 @@ void MpegStreamTest::unreadableInput_data() {
         seed = seed * 1664525u + 1013904223u;
         c = char(seed >> 24);
     }
-    QTest::newRow("missing") << "missing.mp3" << QByteArray();
-    QTest::newRow("empty") << "empty.mp3" << QByteArray("");
+    using Kind = Failure::Kind;
+    QTest::newRow("missing") << "missing.mp3" << QByteArray() << Kind::SourceMissing;
+    QTest::newRow("empty") << "empty.mp3" << QByteArray("") << Kind::NotMpegAudio;
     QTest::newRow("text") << "text.mp3"
-                          << QByteArray("This is not MPEG audio at all.\n").repeated(100);
-    QTest::newRow("random bytes") << "random.mp3" << noise;
-    QTest::newRow("folder") << "" << QByteArray();
+                          << QByteArray("This is not MPEG audio at all.\n").repeated(100)
+                          << Kind::NotMpegAudio;
+    QTest::newRow("random bytes") << "random.mp3" << noise << Kind::NotMpegAudio;
+    QTest::newRow("folder") << "" << QByteArray() << Kind::SourceUnreadable;
 }
 
 // No crash and no hang; where nothing can be read the facts are all 0.
 void MpegStreamTest::unreadableInput() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(Failure::Kind, kind);
 
     const QString path = name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
     if (!content.isNull()) {
@@ -382,8 +389,9 @@ void MpegStreamTest::unreadableInput() {
         file.write(content);
     }
     MpegStream stream;
-    if (!stream.open(path)) {
-        QVERIFY(!stream.errorString().isEmpty());
+    if (const Result opened = stream.open(path); !opened) {
+        QCOMPARE(opened.failure().kind, kind);
+        QCOMPARE(opened.failure().path, path);
         QCOMPARE(stream.facts().frameCount, 0);
         QCOMPARE(stream.facts().sampleRate, 0);
         QCOMPARE(stream.facts().bitRate, 0);

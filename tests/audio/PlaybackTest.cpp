@@ -108,7 +108,7 @@ private slots:
         MpegStream reference;
         QVERIFY(reference.open(mp3));
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, mp3));
         QCOMPARE(rig.decoder->SampleRate(), rate);
         QCOMPARE(rig.decoder->BitRate(), bitRate);
         QCOMPARE(int(rig.decoder->ChannelMode()), channelMode);
@@ -120,7 +120,7 @@ private slots:
 
     void heardFrameFollowsWhatWasSounded() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         QCOMPARE(rig.output->startCount(), 1);
         QCOMPARE(rig.lastFrame(), 0);
@@ -141,7 +141,7 @@ private slots:
 
     void endReportsTheLastFrame() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(10 * second); // past the end
         QTRY_VERIFY(!rig.output->isStarted());
@@ -160,7 +160,7 @@ private slots:
 
     void reportsComeEvery50msWhileSounding() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         QElapsedTimer clock;
         clock.start();
@@ -192,7 +192,7 @@ private slots:
 
     void pauseTogglesAndHoldsThePosition() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(second);
         const qint32 before = rig.nextFrame();
@@ -228,7 +228,7 @@ private slots:
         QFETCH(bool, paused);
         QFETCH(qint32, target);
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->fill(second);
         rig.output->play(second / 2);
@@ -271,7 +271,7 @@ private slots:
         QFETCH(qint32, end);
         QFETCH(qint32, stop);
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         if (stop < 0)
             stop = rig.decoder->FrameCount();
         rig.decoder->setEndFrame(end);
@@ -297,7 +297,7 @@ private slots:
             QVERIFY(sameAudio(rig.output->data(), from));
 
         // A new OpenFile plays to the stream's end again.
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(10 * second);
         QTRY_VERIFY(!rig.output->isStarted());
@@ -307,7 +307,7 @@ private slots:
 
     void playStartsFromTheTopAndOpenReplaces() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(2 * second);
         QVERIFY(rig.nextFrame() > 50);
@@ -320,7 +320,7 @@ private slots:
         // A new file replaces the playing one: the device stops, facts change.
         const QString mono = m_dir.filePath("mono.mp3");
         QVERIFY(testmedia::makeMp3(mono, 1.0, {"-m", "m"}, 44100, 1));
-        QCOMPARE(rig.decoder->OpenFile({}, mono), 0);
+        QVERIFY(rig.decoder->OpenFile({}, mono));
         QVERIFY(!rig.output->isStarted());
         QCOMPARE(rig.decoder->ChannelMode(), ChannelMode::Mono);
         rig.frames->clear();
@@ -349,14 +349,19 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
         file.close();
-        QVERIFY(rig.decoder->OpenFile({}, junk) != 0);
-        QVERIFY(!rig.decoder->errorString().isEmpty());
-        QVERIFY(rig.decoder->OpenFile({}, m_dir.filePath("missing.mp3")) != 0);
+        const Result junkOpened = rig.decoder->OpenFile({}, junk);
+        QVERIFY(!junkOpened);
+        QCOMPARE(junkOpened.failure(), (Failure{Failure::Kind::NotMpegAudio, junk, {}}));
+        const QString missing = m_dir.filePath("missing.mp3");
+        const Result missingOpened = rig.decoder->OpenFile({}, missing);
+        QVERIFY(!missingOpened);
+        QCOMPARE(missingOpened.failure().kind, Failure::Kind::SourceMissing);
+        QCOMPARE(missingOpened.failure().path, missing);
         rig.decoder->Play();
         QCOMPARE(rig.output->startCount(), 0);
 
         // Stopped output stays stopped whatever comes after.
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(second);
         rig.decoder->Stop();
@@ -373,11 +378,13 @@ private slots:
 
     void brokenDeviceGoesOnWhereItWas() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.decoder->Play();
         rig.output->play(second);
         const qint32 heard = rig.nextFrame();
         rig.output->breakDown();
+        QVERIFY(failures.isEmpty()); // taken up again, nothing to tell
         QCOMPARE(rig.output->startCount(), 2);
         QVERIFY(rig.output->isStarted());
         QCOMPARE(rig.lastFrame(), heard);
@@ -387,16 +394,20 @@ private slots:
 
     void refusedDeviceDoesNoHarm() {
         Rig rig;
-        QCOMPARE(rig.decoder->OpenFile({}, m_mp3), 0);
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
         rig.output->setRefuseStart(true);
         rig.decoder->Play();
         QCOMPARE(rig.output->startCount(), 1);
         QVERIFY(!rig.output->isStarted());
-        QVERIFY(!rig.decoder->errorString().isEmpty());
+        // Told at once, not left as a position that stands still.
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).value<Failure>().kind, Failure::Kind::SoundOutputUnavailable);
         rig.decoder->Pause();
         rig.decoder->Pause();
         rig.decoder->Seek(100);
         QCOMPARE(rig.lastFrame(), 100);
+        QCOMPARE(failures.count(), 2); // the seek tried the device again
         rig.frames->clear();
         QTest::qWait(100);
         QVERIFY(rig.frames->isEmpty()); // no position runs on without sound
@@ -405,9 +416,25 @@ private slots:
         rig.output->setRefuseStart(false);
         rig.decoder->Play();
         QVERIFY(rig.output->isStarted());
-        QVERIFY(rig.decoder->errorString().isEmpty());
         rig.output->play(second);
         QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(44100));
+        QCOMPARE(failures.count(), 2);
+    }
+
+    // A device that breaks down before sounding anything would only fail
+    // again: playing stops where it was and says so.
+    void deviceBrokenAtOnceIsTold() {
+        Rig rig;
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
+        rig.decoder->Play();
+        rig.output->breakDown();
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).value<Failure>().kind, Failure::Kind::SoundOutputFailed);
+        QCOMPARE(rig.output->startCount(), 1);
+        rig.frames->clear();
+        QTest::qWait(100);
+        QVERIFY(rig.frames->isEmpty());
     }
 
     // The sound device comes from a module loaded at the first play; one that
@@ -422,9 +449,13 @@ private slots:
         QFETCH(QString, module);
         Decoder decoder(std::make_unique<ModuleSoundOutput>(module));
         QSignalSpy frames(&decoder, &Decoder::ActFrame);
-        QCOMPARE(decoder.OpenFile({}, m_mp3), 0);
+        QSignalSpy failures(&decoder, &Decoder::failed);
+        QVERIFY(decoder.OpenFile({}, m_mp3));
         decoder.Play();
-        QVERIFY(!decoder.errorString().isEmpty());
+        QCOMPARE(failures.count(), 1);
+        const auto failure = failures.at(0).at(0).value<Failure>();
+        QCOMPARE(failure.kind, Failure::Kind::SoundOutputUnavailable);
+        QVERIFY2(failure.systemReason.contains(module), qPrintable(failure.systemReason));
         frames.clear();
         QTest::qWait(100);
         QVERIFY(frames.isEmpty());
@@ -435,7 +466,7 @@ private slots:
         QPointer<FakeSoundOutput> output = fake.get();
         {
             Decoder decoder(std::move(fake));
-            QCOMPARE(decoder.OpenFile({}, m_mp3), 0);
+            QVERIFY(decoder.OpenFile({}, m_mp3));
             decoder.Play();
             output->setSpeed(4.0);
             QTest::qWait(100);

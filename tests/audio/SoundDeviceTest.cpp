@@ -173,7 +173,7 @@ private slots:
         QVERIFY(recorder.isRecording());
         QTest::qWait(300);
         auto rig = makeRig();
-        QCOMPARE(rig->decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig->decoder->OpenFile({}, m_mp3));
         const qint32 count = rig->decoder->FrameCount();
         const double msPerFrame = rig->decoder->MsPerFrame();
         rig->decoder->Play();
@@ -215,7 +215,7 @@ private slots:
 
     void seekWhilePlayingLandsThere() {
         auto rig = makeRig();
-        QCOMPARE(rig->decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig->decoder->OpenFile({}, m_mp3));
         const qint32 count = rig->decoder->FrameCount();
         const qint32 target = count * 5 / 8; // well inside the 2 kHz half
         rig->decoder->Play();
@@ -247,7 +247,7 @@ private slots:
 
     void pauseHoldsAndResumeGoesOn() {
         auto rig = makeRig();
-        QCOMPARE(rig->decoder->OpenFile({}, m_mp3), 0);
+        QVERIFY(rig->decoder->OpenFile({}, m_mp3));
         rig->decoder->Play();
         QTRY_VERIFY_WITH_TIMEOUT(last(*rig) > 20, 5000);
 

@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using belvor::Failure;
+using belvor::Result;
 using belvor::WavWriter;
 
 namespace {
@@ -108,17 +110,18 @@ void WavWriterTest::headerAgreesAfterEveryBlock() {
 
     const QString path = m_dir.filePath(QString("block %1.wav").arg(QTest::currentDataTag()));
     WavWriter writer(sizeLimit);
-    QVERIFY2(writer.open(path, rate, channels, expectedBytes), qPrintable(writer.errorString()));
+    const Result opened = writer.open(path, rate, channels, expectedBytes);
+    QVERIFY2(opened, qPrintable(logText(opened)));
     const std::vector<int16_t> samples = ramp(60000);
     const qint64 blockFrames = 3001;
     qint64 written = 0;
     bool full = false;
     while (written * channels < qint64(samples.size()) && !full) {
         const qint64 frames = std::min(blockFrames, qint64(samples.size()) / channels - written);
-        if (!writer.write(samples.data() + written * channels, frames)) {
+        if (const Result wrote = writer.write(samples.data() + written * channels, frames);
+            !wrote) {
             QVERIFY(endsFull);
-            QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-                     qPrintable(writer.errorString()));
+            QCOMPARE(wrote.failure(), Failure::fromWriteError(path, EFBIG));
             full = true;
         }
         written = qint64(writer.dataBytes()) / 2 / channels;
@@ -149,18 +152,22 @@ void WavWriterTest::headerAgreesAfterEveryBlock() {
 void WavWriterTest::unwritableTarget_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("error");
+    QTest::addColumn<Failure::Kind>("kind");
 
-    QTest::newRow("no such folder") << "missing/out.wav" << ENOENT;
-    QTest::newRow("parent is a file") << "plain-file/out.wav" << ENOTDIR;
-    QTest::newRow("a folder") << "." << EEXIST;
+    using Kind = Failure::Kind;
+    QTest::newRow("no such folder") << "missing/out.wav" << ENOENT << Kind::TargetFolderMissing;
+    QTest::newRow("parent is a file")
+        << "plain-file/out.wav" << ENOTDIR << Kind::TargetFolderMissing;
+    QTest::newRow("a folder") << "." << EEXIST << Kind::TargetExists;
     // Never overwritten, nor followed through a link to somewhere else.
-    QTest::newRow("an existing file") << "plain-file" << EEXIST;
-    QTest::newRow("a dangling link") << "dangling.wav" << EEXIST;
+    QTest::newRow("an existing file") << "plain-file" << EEXIST << Kind::TargetExists;
+    QTest::newRow("a dangling link") << "dangling.wav" << EEXIST << Kind::TargetExists;
 }
 
 void WavWriterTest::unwritableTarget() {
     QFETCH(QString, target);
     QFETCH(int, error);
+    QFETCH(Failure::Kind, kind);
 
     QFile plain(m_dir.filePath("plain-file"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -170,11 +177,11 @@ void WavWriterTest::unwritableTarget() {
         QVERIFY(QFile::link(m_dir.filePath("nowhere/out.wav"), dangling));
     const QString path = m_dir.filePath(target);
     WavWriter writer;
-    QVERIFY(!writer.open(path, 44100, 2));
+    const Result opened = writer.open(path, 44100, 2);
+    QVERIFY(!opened);
     QVERIFY(!writer.isOpen());
-    QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(error))),
-             qPrintable(writer.errorString()));
-    QVERIFY(writer.errorString().contains(path));
+    const Failure expected{kind, path, QString::fromLocal8Bit(std::strerror(error))};
+    QCOMPARE(opened.failure(), expected);
     const int16_t samples[4] = {};
     QVERIFY(!writer.write(samples, 2));
 }
@@ -191,15 +198,16 @@ void WavWriterTest::writeFailsMidway() {
         const FileSizeLimit limit(44 + 30003);
         QVERIFY(limit.ok());
         qint64 written = 0;
-        bool ok = true;
-        while (ok && written < 20000) {
-            ok = writer.write(samples.data() + written * 2, 1000);
+        Result wrote;
+        while (wrote && written < 20000) {
+            wrote = writer.write(samples.data() + written * 2, 1000);
             written += 1000;
         }
-        QVERIFY(!ok);
+        QVERIFY(!wrote);
+        QCOMPARE(wrote.failure().kind, Failure::Kind::TooLarge);
+        QCOMPARE(wrote.failure().path, path);
+        QCOMPARE(wrote.failure().systemReason, QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
-    QVERIFY2(writer.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
-             qPrintable(writer.errorString()));
     QVERIFY(!writer.isOpen());
     QCOMPARE(writer.dataBytes(), quint64(30000));
     QCOMPARE(QFileInfo(path).size(), qint64(44 + 30000));
@@ -237,14 +245,15 @@ void WavWriterTest::finishTellsALostTarget() {
         QVERIFY(other.open(QIODevice::WriteOnly));
     }
     QVERIFY(writer.write(samples.data() + 2000, 1000));
-    QCOMPARE(writer.finish(), loss.isEmpty());
+    const Result finished = writer.finish();
+    QCOMPARE(finished.ok(), loss.isEmpty());
     QVERIFY(!writer.isOpen());
     if (loss.isEmpty()) {
         QCOMPARE(testmedia::readWav(path).samples, samples);
     } else {
-        QVERIFY2(writer.errorString().contains(path), qPrintable(writer.errorString()));
-        QVERIFY2(writer.errorString().contains(QStringLiteral("removed")),
-                 qPrintable(writer.errorString()));
+        QCOMPARE(finished.failure().kind, Failure::Kind::TargetVanished);
+        QCOMPARE(finished.failure().path, path);
+        QCOMPARE(finished.failure().systemReason, QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
 }
 

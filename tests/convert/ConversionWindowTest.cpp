@@ -18,13 +18,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <sys/resource.h>
@@ -258,6 +261,70 @@ private slots:
                  qPrintable(m_dialogs.messages[0].text));
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
+    }
+
+    // Each common failure in its own words after the target, blaming the
+    // right thing and naming each path once. The read-only folder and the
+    // full disk are small tmpfs mounts (permissions would not stop root).
+    void failureIsToldPlainly_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("target"); // in the work folder
+        QTest::addColumn<QString>("reason"); // %1: the source
+        QTest::newRow("a text file as the source")
+            << "text source"
+            << "new.wav" << QStringLiteral("“%1”不是MPEG音频文件");
+        QTest::newRow("no such target folder")
+            << ""
+            << "nowhere/x.wav"
+            << QStringLiteral("目标文件夹不存在（%1）")
+                   .arg(QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QTest::newRow("a read-only folder")
+            << "read-only"
+            << "mounted/x.wav"
+            << QStringLiteral("没有访问权限（%1）")
+                   .arg(QString::fromLocal8Bit(std::strerror(EROFS)));
+        QTest::newRow("a full disk")
+            << "full"
+            << "mounted/x.wav"
+            << QStringLiteral("磁盘已满（%1）").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+    void failureIsToldPlainly() {
+        QFETCH(QString, setup);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        openIdle();
+        const QString mounted = m_work->filePath(QStringLiteral("mounted"));
+        struct Unmount {
+            QString folder;
+            ~Unmount() {
+                if (!folder.isEmpty())
+                    QProcess::execute(QStringLiteral("umount"), {folder});
+            }
+        } unmount;
+        if (setup == "read-only" || setup == "full") {
+            QVERIFY(QDir().mkpath(mounted));
+            const QString options = setup == "full" ? "size=64k" : "ro,size=64k";
+            if (QProcess::execute(QStringLiteral("mount"),
+                                  {"-t", "tmpfs", "-o", options, "tmpfs", mounted}) != 0)
+                QSKIP("no tmpfs can be mounted here");
+            unmount.folder = mounted;
+        }
+        const QString source = m_state.SourcePath;
+        if (setup == "text source")
+            writeFile(source, QByteArray("This is not MPEG audio.\n").repeated(50));
+
+        const QString path = m_work->filePath(target);
+        text1()->setText(path);
+        click(QStringLiteral("Label2(0)"));
+        QTRY_COMPARE(m_dialogs.messages.size(), 1);
+        const testsupport::ScriptedDialogs::Message& m = m_dialogs.messages[0];
+        QCOMPARE(m.text, QStringLiteral("无法转换到 %1：").arg(path) +
+                             QString(reason).replace(QStringLiteral("%1"), source));
+        QCOMPARE(m.text.count(path), 1);
+        QCOMPARE(m.icon, UserDialogs::Icon::Warning);
+        QTest::qWait(200);
+        QCOMPARE(m_ends, 0);
+        QVERIFY(m_window->isVisible());
     }
 
     // The disk fills up during the conversion: reported, never taken for

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     belvor::SiteList list(path);
     list.GetList();
     QStringList texts = textsOf(list);
-    check(list.SaveList().ok, "an unchanged list could not be saved");
+    check(list.SaveList().ok(), "an unchanged list could not be saved");
     check(reread(path) == texts, "an unchanged list reads back otherwise");
 
     // Odd sizes type text GBK cannot hold, which moves a GBK list to UTF-8.
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.setName(i, typed);
         texts[2 * i] = typed;
     }
-    if (list.SaveList().ok)
+    if (list.SaveList().ok())
         check(reread(path) == texts, "an edited list reads back otherwise");
     return 0;
 }

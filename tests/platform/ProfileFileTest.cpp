@@ -299,14 +299,15 @@ void ProfileFileTest::write() {
     QFETCH(QByteArray, after);
     if (!before.isEmpty())
         QVERIFY(!writeFixture(before).isEmpty());
-    QString error;
+    const Result written = profile::writeString(m_path, section, key, value);
     if (after.isEmpty()) { // refused: the file stays as it was
-        QVERIFY(!profile::writeString(m_path, section, key, value, &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!written);
+        QCOMPARE(written.failure().kind, Failure::Kind::TextNotStorable);
+        QCOMPARE(written.failure().path, m_path);
         QCOMPARE(contents(), before);
         return;
     }
-    QVERIFY2(profile::writeString(m_path, section, key, value, &error), qPrintable(error));
+    QVERIFY2(written, qPrintable(logText(written)));
     QCOMPARE(contents(), after);
     QCOMPARE(profile::readString(m_path, section, key, "missing"), value);
 }
@@ -343,28 +344,32 @@ void ProfileFileTest::writeFailures_data() {
     QTest::addColumn<QString>("where"); // relative to the test folder
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<Failure::Kind>("kind");
+    using Kind = Failure::Kind;
+    // Read as a missing file; the new file cannot take the folder's place.
     QTest::newRow("folder in the way") << "Folder.ini/"
                                        << "Jump"
-                                       << "1";
+                                       << "1" << Kind::WriteFailed;
     QTest::newRow("missing parent folder") << "no/such/Bvr.ini"
                                            << "Jump"
-                                           << "1";
+                                           << "1" << Kind::TargetFolderMissing;
     // A line break would smuggle a line of its own into the file.
     QTest::newRow("line break in value") << "Bvr.ini"
                                          << "CtoMenu"
-                                         << "/a\r\nJump=999";
+                                         << "/a\r\nJump=999" << Kind::TextNotStorable;
     QTest::newRow("line break in key") << "Bvr.ini"
                                        << "Ju\nmp"
-                                       << "1";
+                                       << "1" << Kind::TextNotStorable;
     QTest::newRow("empty key") << "Bvr.ini"
                                << " "
-                               << "1";
+                               << "1" << Kind::TextNotStorable;
 }
 
 void ProfileFileTest::writeFailures() {
     QFETCH(QString, where);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(Failure::Kind, kind);
     const QByteArray before = "[Setting]\r\nJump=5\r\n";
     QVERIFY(!writeFixture(before).isEmpty());
     QString path = m_dir.filePath(where);
@@ -372,9 +377,12 @@ void ProfileFileTest::writeFailures() {
         QVERIFY(QDir().mkpath(path));
         path.chop(1);
     }
-    QString error;
-    QVERIFY(!profile::writeString(path, "Setting", key, value, &error));
-    QVERIFY2(!error.isEmpty(), "a failure must say why");
+    const Result written = profile::writeString(path, "Setting", key, value);
+    QVERIFY(!written);
+    QCOMPARE(written.failure().kind, kind);
+    QCOMPARE(written.failure().path, path);
+    if (kind != Failure::Kind::TextNotStorable) // the system says why
+        QVERIFY2(!written.failure().systemReason.isEmpty(), qPrintable(logText(written)));
     QCOMPARE(contents(), before);
 }
 
@@ -383,16 +391,18 @@ void ProfileFileTest::writeFailures() {
 // settings file, which a write then leaves alone.
 void ProfileFileTest::onlyRegularFiles_data() {
     QTest::addColumn<QString>("inPlace");
-    QTest::addColumn<bool>("writable"); // a write replaces it with a regular file
-    QTest::newRow("a FIFO") << "fifo" << true;
-    QTest::newRow("a link to the zero device") << "zero" << false;
-    QTest::newRow("a folder") << "folder" << false;
-    QTest::newRow("an oversized file") << "oversized" << false;
+    QTest::addColumn<bool>("writable");      // a write replaces it with a regular file
+    QTest::addColumn<Failure::Kind>("kind"); // a write's failure, when not writable
+    QTest::newRow("a FIFO") << "fifo" << true << Failure::Kind::WriteFailed;
+    QTest::newRow("a link to the zero device") << "zero" << false << Failure::Kind::TargetIsLink;
+    QTest::newRow("a folder") << "folder" << false << Failure::Kind::WriteFailed;
+    QTest::newRow("an oversized file") << "oversized" << false << Failure::Kind::SourceTooLarge;
 }
 
 void ProfileFileTest::onlyRegularFiles() {
     QFETCH(QString, inPlace);
     QFETCH(bool, writable);
+    QFETCH(Failure::Kind, kind);
     const QByteArray name = QFile::encodeName(m_path);
     if (inPlace == u"fifo")
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
@@ -407,12 +417,16 @@ void ProfileFileTest::onlyRegularFiles() {
     }
 
     QCOMPARE(readWithin(m_path, QStringLiteral("7")), QStringLiteral("7"));
-    QString error;
-    QCOMPARE(profile::writeString(m_path, "Setting", "Jump", "9", &error), writable);
-    if (writable)
+    const Result written = profile::writeString(m_path, "Setting", "Jump", "9");
+    QCOMPARE(written.ok(), writable);
+    if (writable) {
         QCOMPARE(contents(), QByteArray("[Setting]\r\nJump=9\r\n"));
-    else
-        QVERIFY2(!error.isEmpty(), "a failure must say why");
+    } else {
+        QCOMPARE(written.failure().kind, kind);
+        QCOMPARE(written.failure().path, m_path);
+    }
+    if (!writable && kind != Failure::Kind::TargetIsLink) // the system says why
+        QVERIFY2(!written.failure().systemReason.isEmpty(), qPrintable(logText(written)));
     if (inPlace == u"oversized")
         QVERIFY(contents() == oversized);
 }
@@ -437,9 +451,9 @@ void ProfileFileTest::noWriteThroughLinks() {
     }
     QVERIFY(QFile::link(target, m_path));
 
-    QString error;
-    QVERIFY(!profile::writeString(m_path, "Setting", "Jump", "9", &error));
-    QVERIFY2(error.contains(QStringLiteral("symbolic link")), qPrintable(error));
+    const Result written = profile::writeString(m_path, "Setting", "Jump", "9");
+    QVERIFY(!written);
+    QCOMPARE(written.failure(), (Failure{Failure::Kind::TargetIsLink, m_path, {}}));
     QCOMPARE(QFileInfo(m_path).symLinkTarget(), target);
     if (dangling) {
         QVERIFY(!QFileInfo::exists(target));

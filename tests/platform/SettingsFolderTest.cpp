@@ -140,8 +140,8 @@ private slots:
             QVERIFY(writeFile(folder + QStringLiteral("NetMp3.list"), oldList));
         }
 
-        prepareSettingsFolder(folder, shippedSiteList(appDir));
-        prepareSettingsFolder(folder, shippedSiteList(appDir)); // every start does it
+        QVERIFY(prepareSettingsFolder(folder, shippedSiteList(appDir)));
+        QVERIFY(prepareSettingsFolder(folder, shippedSiteList(appDir))); // every start does it
         QVERIFY(QFileInfo(folder).isDir());
         if (oldFiles) {
             QCOMPARE(readFile(folder + QStringLiteral("NetMp3.list")), oldList);
@@ -166,8 +166,32 @@ private slots:
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString folder = root.path() + u'/';
-        prepareSettingsFolder(folder, shippedSiteList(folder));
+        QVERIFY(prepareSettingsFolder(folder, shippedSiteList(folder)));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("NetMp3.list")));
+    }
+
+    // A step that fails says which file or folder, and why.
+    void preparingTellsWhatFailed() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString shipped = root.filePath(QStringLiteral("NetMp3.list"));
+        QVERIFY(writeFile(shipped, kShipped));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("file")), "not a folder"));
+        const QString underAFile = root.filePath(QStringLiteral("file/belvor/"));
+        const Result made = prepareSettingsFolder(underAFile, shipped);
+        QVERIFY(!made);
+        QCOMPARE(made.failure(),
+                 Failure::folderNotCreated(underAFile, ENOTDIR)); // kind, path and reason
+
+        // A shipped list that cannot be read, as a folder cannot.
+        const QString appDir = root.filePath(QStringLiteral("prefix/bin/"));
+        QVERIFY(QDir().mkpath(shippedSiteList(appDir)));
+        const QString folder = root.filePath(QStringLiteral("settings/"));
+        const Result copied = prepareSettingsFolder(folder, shippedSiteList(appDir));
+        QVERIFY(!copied);
+        QCOMPARE(copied.failure().path, folder + QStringLiteral("NetMp3.list"));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("NetMp3.list")));
+        QVERIFY2(!copied.failure().systemReason.isEmpty(), qPrintable(logText(copied)));
     }
 
     void writableByUserAsksTheSystem() {

@@ -117,9 +117,10 @@ void UrlOpenerTest::openable() {
 void UrlOpenerTest::openGoesThroughTheSlot() {
     RecordingOpener opener;
     urlOpener().setStandIn(&opener);
-    QCOMPARE(openAddress(QStringLiteral("www.example.com")), OpenOutcome::Opened);
-    QCOMPARE(openAddress(QStringLiteral("file:///etc/passwd")), OpenOutcome::Refused);
-    QCOMPARE(openAddress(QStringLiteral("mailto:a@example.com")), OpenOutcome::Opened);
+    QVERIFY(openAddress(QStringLiteral("www.example.com")));
+    const QString file = QStringLiteral("file:///etc/passwd");
+    QCOMPARE(openAddress(file).failure(), (Failure{Failure::Kind::AddressRefused, file, {}}));
+    QVERIFY(openAddress(QStringLiteral("mailto:a@example.com")));
     urlOpener().setStandIn(nullptr);
     QCOMPARE(opener.opened,
              (QList<QUrl>{QUrl("http://www.example.com"), QUrl("mailto:a@example.com")}));
@@ -129,32 +130,30 @@ void UrlOpenerTest::openGoesThroughTheSlot() {
 // caps; a longer one is refused before it is handed over, never dropped.
 void UrlOpenerTest::tooLongIsRefused_data() {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("tooLong");
     const QString web = QStringLiteral("http://www.example.com/");
     const QString mail = QStringLiteral("mailto:a@example.com?subject=");
-    QTest::newRow("web, the longest")
-        << web + QString(MaxAddressBytes - web.size(), u'a') << int(OpenOutcome::Opened);
+    QTest::newRow("web, the longest") << web + QString(MaxAddressBytes - web.size(), u'a') << false;
     QTest::newRow("web, a byte longer")
-        << web + QString(MaxAddressBytes - web.size() + 1, u'a') << int(OpenOutcome::TooLong);
+        << web + QString(MaxAddressBytes - web.size() + 1, u'a') << true;
     // Encoded for handing over, a blank takes three bytes.
     QTest::newRow("mail, blanks encoded")
-        << mail + QStringLiteral(" x").repeated(MaxAddressBytes / 4 + 1)
-        << int(OpenOutcome::TooLong);
+        << mail + QStringLiteral(" x").repeated(MaxAddressBytes / 4 + 1) << true;
     QTest::newRow("mail, Chinese encoded")
-        << mail + QString(MaxAddressBytes / 9 + 1, u'音') << int(OpenOutcome::TooLong);
+        << mail + QString(MaxAddressBytes / 9 + 1, u'音') << true;
 }
 
 void UrlOpenerTest::tooLongIsRefused() {
     QFETCH(QString, address);
-    QFETCH(int, outcome);
+    QFETCH(bool, tooLong);
     RecordingOpener opener;
     urlOpener().setStandIn(&opener);
-    const OpenOutcome got = openAddress(address);
+    const Result opened = openAddress(address);
     urlOpener().setStandIn(nullptr);
-    QCOMPARE(int(got), outcome);
-    QCOMPARE(opener.opened.size(), outcome == int(OpenOutcome::Opened) ? 1 : 0);
-    if (outcome == int(OpenOutcome::TooLong))
-        QVERIFY(tooLongAddressText(address).contains(QString::number(MaxAddressBytes)));
+    QCOMPARE(opened.ok(), !tooLong);
+    QCOMPARE(opener.opened.size(), tooLong ? 0 : 1);
+    if (tooLong)
+        QCOMPARE(opened.failure(), (Failure{Failure::Kind::AddressTooLong, address, {}}));
 }
 
 QTEST_GUILESS_MAIN(UrlOpenerTest)

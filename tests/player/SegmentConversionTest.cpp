@@ -14,10 +14,18 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace belvor;
 using playertest::typeInto;
+
+namespace {
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
 
 // Converting a segment from the main window: what lands in the WAV file,
 // compared with ffmpeg's own decode, and the answers that start nothing.
@@ -170,7 +178,7 @@ void SegmentConversionTest::answerGetsTheExtension() {
 void SegmentConversionTest::refusedTargets_data() {
     QTest::addColumn<QString>("answer");   // relative to a fresh folder; "" is Cancel
     QTest::addColumn<QString>("existing"); // a file made first, or ""
-    QTest::addColumn<QString>("message");  // start of the message, %1 the folder; or ""
+    QTest::addColumn<QString>("message");  // the whole message, %1 the folder; or ""
     QTest::addColumn<bool>("warning");
 
     QTest::newRow("cancel") << ""
@@ -183,12 +191,15 @@ void SegmentConversionTest::refusedTargets_data() {
         << ".quiet"
         << ".quiet.wav"
         << "%1/.quiet.wav已经存在，请指定为其他的文件名。" << false;
-    QTest::newRow("no such folder") << "missing/cut"
-                                    << ""
-                                    << "无法转换到 %1/missing/cut.wav：" << true;
-    QTest::newRow("folder is a file") << "plain.txt/cut"
-                                      << "plain.txt"
-                                      << "无法转换到 %1/plain.txt/cut.wav：" << true;
+    QTest::newRow("no such folder")
+        << "missing/cut"
+        << ""
+        << "无法转换到 %1/missing/cut.wav：目标文件夹不存在（" + systemText(ENOENT) + "）" << true;
+    QTest::newRow("folder is a file")
+        << "plain.txt/cut"
+        << "plain.txt"
+        << "无法转换到 %1/plain.txt/cut.wav：目标文件夹不存在（" + systemText(ENOTDIR) + "）"
+        << true;
 }
 
 void SegmentConversionTest::refusedTargets() {
@@ -216,11 +227,7 @@ void SegmentConversionTest::refusedTargets() {
     } else {
         QCOMPARE(m_player.dialogs.messages.size(), 1);
         const QString text = m_player.dialogs.messages[0].text;
-        const QString expected = message.arg(folder.path());
-        if (warning) // the path, then the reason
-            QVERIFY2(text.startsWith(expected) && text.size() > expected.size(), qPrintable(text));
-        else
-            QCOMPARE(text, expected);
+        QCOMPARE(text, message.arg(folder.path()));
         QCOMPARE(m_player.dialogs.messages[0].icon,
                  warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::Information);
     }
@@ -243,9 +250,10 @@ void SegmentConversionTest::vanishedSource() {
     QVERIFY(QFile::remove(copy));
     convert(m_dir.filePath("from-gone"));
     QCOMPARE(m_player.dialogs.messages.size(), 1);
-    QVERIFY2(m_player.dialogs.messages[0].text.startsWith("无法转换到 " +
-                                                          m_dir.filePath("from-gone.wav") + "："),
-             qPrintable(m_player.dialogs.messages[0].text));
+    // The source is blamed, not the target.
+    QCOMPARE(m_player.dialogs.messages[0].text, "无法转换到 " + m_dir.filePath("from-gone.wav") +
+                                                    "：找不到文件“" + copy + "”（" +
+                                                    systemText(ENOENT) + "）");
     QVERIFY(!QFile::exists(m_dir.filePath("from-gone.wav")));
     QVERIFY(!m_player.window->watchTimer()->isActive());
 }

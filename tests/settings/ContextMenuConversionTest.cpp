@@ -43,8 +43,8 @@ private slots:
         m_song = m_folder + QStringLiteral("/我的 歌 (live).mp3");
         QVERIFY(testmedia::makeMp3(m_song, 3.0));
         FileTypeEntry& entry = fileTypeEntry().get();
-        QString error;
-        QVERIFY2(entry.install(entry.typeName(), m_program, &error), qPrintable(error));
+        const Result installed = entry.install(entry.typeName(), m_program);
+        QVERIFY2(installed, qPrintable(logText(installed)));
     }
 
     void cleanupTestCase() { fileTypeEntry().get().remove(); }

@@ -181,14 +181,11 @@ private slots:
         // Nemo cannot start a program whose path holds a '%': its action is
         // left out and that is told; the other entries are written.
         const bool nemoToo = !program.contains(u'%');
-        QString error;
-        QCOMPARE(entry().install(QStringLiteral("audio/mpeg"), program, &error), nemoToo);
-        if (nemoToo) {
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        } else {
-            QCOMPARE(error.count(u'\n'), 0); // one failure only
-            QVERIFY2(error.contains(m_data + u'/' + kNemo), qPrintable(error));
-            QVERIFY2(error.contains(QStringLiteral("Nemo")), qPrintable(error));
+        const Result installed = entry().install(QStringLiteral("audio/mpeg"), program);
+        QCOMPARE(installed.ok(), nemoToo);
+        if (!nemoToo) {
+            const Failure nemo{Failure::Kind::ProgramPathUnusable, m_data + u'/' + kNemo, {}};
+            QCOMPARE(installed.failures(), QList<Failure>{nemo}); // one failure only
         }
 
         // Dolphin: a service menu, executable, of type Service, for the MP3 type.
@@ -332,9 +329,9 @@ private slots:
     void foreignFileIsLeftAlone() {
         QVERIFY(writeFile(m_data + u'/' + kScript, "#!/bin/sh\necho mine\n", true));
         const auto start = tree(m_data);
-        QString error;
-        QVERIFY(!entry().install(entry().typeName(), standIn(QStringLiteral("p")), &error));
-        QVERIFY2(error.contains(kScript), qPrintable(error));
+        const Result installed = entry().install(entry().typeName(), standIn(QStringLiteral("p")));
+        const Failure foreign{Failure::Kind::NotOurFile, m_data + u'/' + kScript, {}};
+        QCOMPARE(installed.failures(), QList<Failure>{foreign});
         QCOMPARE(tree(m_data)[kScript], start[kScript]);
         entry().remove();
         QCOMPARE(tree(m_data), start);
@@ -380,8 +377,8 @@ private slots:
         QVERIFY(!others.contains(
             ThunarAction{{QStringLiteral("error"), QStringLiteral("not well-formed")}}));
         const QString program = standIn(QStringLiteral("p"));
-        QString error;
-        QVERIFY2(entry().install(entry().typeName(), program, &error), qPrintable(error));
+        const Result installed = entry().install(entry().typeName(), program);
+        QVERIFY2(installed, qPrintable(logText(installed)));
         QCOMPARE(thunarActions(false), others);
         QCOMPARE(thunarActions(true).size(), 1);
         QVERIFY(thunarActions(true)[0].value(QStringLiteral("command")).contains(program));
@@ -392,7 +389,8 @@ private slots:
         QCOMPARE(thunarActions(true).size(), 1);
         QVERIFY(thunarActions(true)[0].value(QStringLiteral("command")).contains(moved));
 
-        QVERIFY2(entry().remove(&error), qPrintable(error));
+        const Result removed = entry().remove();
+        QVERIFY2(removed, qPrintable(logText(removed)));
         QFile file(ucaPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
@@ -417,14 +415,17 @@ private slots:
     void thunarFileNotWellFormedIsLeftAlone() {
         QFETCH(QByteArray, before);
         QVERIFY(writeFile(ucaPath(), before));
-        QString error;
-        QVERIFY(!entry().install(entry().typeName(), standIn(QStringLiteral("p")), &error));
-        QCOMPARE(error.count(u'\n'), 0);
-        QVERIFY2(error.startsWith(QStringLiteral("“") + ucaPath() + QStringLiteral("”")),
-                 qPrintable(error));
+        // One failure, Thunar's file's, with what the reader found in it.
+        const auto isUnreadable = [this](const Result& result) {
+            return result.failures().size() == 1 &&
+                   result.failure().kind == Failure::Kind::NotEditable &&
+                   result.failure().path == ucaPath() && !result.failure().systemReason.isEmpty();
+        };
+        const Result installed = entry().install(entry().typeName(), standIn(QStringLiteral("p")));
+        QVERIFY2(isUnreadable(installed), qPrintable(logText(installed)));
         QVERIFY(QFileInfo::exists(m_data + u'/' + kDolphin));
-        QVERIFY(!entry().remove(&error));
-        QVERIFY2(error.contains(ucaPath()), qPrintable(error));
+        const Result removed = entry().remove();
+        QVERIFY2(isUnreadable(removed), qPrintable(logText(removed)));
         QFile file(ucaPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);

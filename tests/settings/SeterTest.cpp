@@ -35,13 +35,13 @@ namespace {
 struct FakeEntry : FileTypeEntry {
     QStringList calls;
     QString typeName() const override { return QStringLiteral("audio/mpeg"); }
-    bool install(const QString& type, const QString& program, QString*) override {
+    Result install(const QString& type, const QString& program) override {
         calls << QStringLiteral("install ") + type + u' ' + program;
-        return true;
+        return {};
     }
-    bool remove(QString*) override {
+    Result remove() override {
         calls << QStringLiteral("remove");
-        return true;
+        return {};
     }
 };
 
@@ -377,7 +377,7 @@ private slots:
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
         QVERIFY2(message.text.section(QStringLiteral("”："), 1).size() > 0,
                  qPrintable(message.text));
-        fileTypeEntry().get().remove();
+        QVERIFY(fileTypeEntry().get().remove());
     }
 
     void greyedBoxClickedClears() {

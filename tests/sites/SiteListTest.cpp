@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+using belvor::Failure;
+using belvor::Result;
 using belvor::SiteList;
 using namespace listfiles;
 
@@ -92,7 +94,7 @@ private slots:
         list.GetList();
         QCOMPARE(list.count(), 20000);
         QCOMPARE(list.name(19999), QStringLiteral("site 19999"));
-        QVERIFY(list.SaveList().ok);
+        QVERIFY(list.SaveList());
         QCOMPARE(readFile(m_list->path), bytes);
     }
 
@@ -171,7 +173,7 @@ private slots:
         list.GetList();
         const int count = list.count();
         list.append(name, address);
-        QVERIFY(list.SaveList().ok);
+        QVERIFY(list.SaveList());
         QCOMPARE(readFile(m_list->path), after);
 
         SiteList again(m_list->path);
@@ -192,7 +194,7 @@ private slots:
         QCOMPARE(list.count(), 2);
         list.setName(1, QStringLiteral("乙"));
         list.setAddress(0, list.address(0)); // unchanged text: bytes kept
-        QVERIFY(list.SaveList().ok);
+        QVERIFY(list.SaveList());
         QCOMPARE(readFile(m_list->path),
                  crlfLines({damaged, damagedAddress, gbk(QStringLiteral("乙")), "b.org"}));
     }
@@ -206,9 +208,9 @@ private slots:
         SiteList list(m_list->path);
         list.GetList();
         list.setName(1, QStringLiteral("音乐 \U0001F3B5"));
-        const SiteList::SaveResult result = list.SaveList();
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        const Result saved = list.SaveList();
+        QVERIFY(!saved);
+        QCOMPARE(saved.failure(), (Failure{Failure::Kind::TextNotStorable, m_list->path, {}}));
         QCOMPARE(readFile(m_list->path), before);
     }
 
@@ -221,9 +223,9 @@ private slots:
         QVERIFY(QFile::link(target, m_list->path));
         SiteList list(m_list->path);
         list.append(QStringLiteral("A"), QStringLiteral("a.org"));
-        const SiteList::SaveResult result = list.SaveList();
-        QVERIFY(!result.ok);
-        QVERIFY2(result.error.contains(QStringLiteral("symbolic link")), qPrintable(result.error));
+        const Result saved = list.SaveList();
+        QVERIFY(!saved);
+        QCOMPARE(saved.failure(), (Failure{Failure::Kind::TargetIsLink, m_list->path, {}}));
         QCOMPARE(readFile(target), QByteArray("root:x:0:0::/root:/bin/sh\n"));
         QCOMPARE(QFileInfo(m_list->path).symLinkTarget(), target);
     }
@@ -234,25 +236,31 @@ private slots:
         list.GetList();
         list.remove(1);
         list.setAddress(1, QStringLiteral("www.c.org"));
-        QVERIFY(list.SaveList().ok);
+        QVERIFY(list.SaveList());
         QCOMPARE(readFile(m_list->path), crlfLines({"A", "a.org", "C", "www.c.org"}));
     }
 
     void aFailedSaveSaysWhyAndKeepsTheOldFile_data() {
         QTest::addColumn<QString>("where");
-        QTest::newRow("a folder in its place") << QStringLiteral("NetMp3.list");
-        QTest::newRow("no such folder") << QStringLiteral("gone/NetMp3.list");
+        QTest::addColumn<Failure::Kind>("kind");
+        QTest::newRow("a folder in its place")
+            << QStringLiteral("NetMp3.list") << Failure::Kind::WriteFailed;
+        QTest::newRow("no such folder")
+            << QStringLiteral("gone/NetMp3.list") << Failure::Kind::TargetFolderMissing;
     }
     void aFailedSaveSaysWhyAndKeepsTheOldFile() {
         QFETCH(QString, where);
+        QFETCH(Failure::Kind, kind);
         const QString path = m_list->dir.filePath(where);
         QVERIFY(QDir().mkdir(m_list->dir.filePath(QStringLiteral("NetMp3.list"))));
         QVERIFY(writeFile(m_list->dir.filePath(QStringLiteral("NetMp3.list/keep")), "kept"));
         SiteList list(path);
         list.append(QStringLiteral("A"), QStringLiteral("a.org"));
-        const SiteList::SaveResult result = list.SaveList();
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
+        const Result saved = list.SaveList();
+        QVERIFY(!saved);
+        QCOMPARE(saved.failure().kind, kind);
+        QCOMPARE(saved.failure().path, path);
+        QVERIFY(!saved.failure().systemReason.isEmpty());
         QCOMPARE(readFile(m_list->dir.filePath(QStringLiteral("NetMp3.list/keep"))),
                  QByteArray("kept"));
     }

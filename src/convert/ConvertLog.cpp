@@ -1,0 +1,7 @@
+#include "ConvertLog.h"
+
+namespace belvor {
+// Failures are logged as info: off unless switched on, since the windows
+// tell the person already.
+Q_LOGGING_CATEGORY(lcConvert, "belvor.convert", QtWarningMsg)
+} // namespace belvor
