@@ -1,6 +1,7 @@
 #include "WavWriter.h"
 
 #include "AudioLog.h"
+#include "WriteFully.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -38,24 +39,6 @@ private:
     unsigned char m_bytes[ReservedHeaderBytes] = {};
     int m_size = 0;
 };
-
-// Writes all of `bytes` at `offset`. `done` tells how much reached the file,
-// also when it fails (errno says why).
-bool writeFully(int fd, const unsigned char* bytes, size_t size, off_t offset, size_t* done) {
-    *done = 0;
-    while (*done < size) {
-        const ssize_t n = ::pwrite(fd, bytes + *done, size - *done, offset + off_t(*done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        *done += size_t(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -115,8 +98,7 @@ Result WavWriter::writeHeader() {
     h.tag("data");
     h.u32(m_rf64 ? SizeInDs64 : quint32(m_dataBytes));
     // One write for the whole header, so it never shows half an update.
-    size_t done = 0;
-    if (!writeFully(m_fd, h.data(), size_t(h.size()), 0, &done))
+    if (!writeFully(m_fd, h.data(), size_t(h.size()), 0))
         return fail(errno);
     return {};
 }

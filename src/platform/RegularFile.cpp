@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include "PlatformLog.h"
+#include "WriteFully.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -26,22 +27,6 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 };
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // The old file is rewritten through a descriptor that refuses a link and
 // anything but a regular file.
 bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
@@ -53,7 +38,8 @@ bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
         errno = EINVAL;
         return false;
     }
-    return ::ftruncate(file.fd, 0) == 0 && writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    return ::ftruncate(file.fd, 0) == 0 &&
+           writeFully(file.fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(file.fd) == 0;
 }
 
 } // namespace
@@ -132,7 +118,7 @@ Result writeRegularFile(const QString& path, const QByteArray& bytes) {
     }
     const bool written =
         (!exists || !S_ISREG(old.st_mode) || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
-        writeAll(file.fd, bytes) && ::fsync(file.fd) == 0 &&
+        writeFully(file.fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(file.fd) == 0 &&
         ::rename(aside.constData(), name.constData()) == 0;
     if (!written) {
         const int writeError = errno;
