@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace belvor {
 
 namespace {
@@ -50,6 +52,16 @@ struct BufferedFile {
         opened->buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
         std::setvbuf(opened->file.get(), opened->buffer.get(), _IOFBF, BufferBytes);
         return opened;
+    }
+
+    // Device and inode of the open file; false when the system cannot tell.
+    bool identify(dev_t* device, ino_t* inode) const {
+        struct stat info {};
+        if (fstat(fileno(file.get()), &info) != 0)
+            return false;
+        *device = info.st_dev;
+        *inode = info.st_ino;
+        return true;
     }
 
     static mpg123_ssize_t read(void* self, void* out, size_t bytes) {
@@ -101,6 +113,12 @@ Handle newHandle() {
     return h;
 }
 
+// Where libmpg123 ends a trimmed output: the tag's frames less the LAME tag's
+// padding (none without a LAME tag), shifted by the decoder's delay.
+qint64 taggedEnd(off_t taggedFrames, int spf, long padding) {
+    return qint64(taggedFrames) * spf - std::max(padding, 0L) + DecoderDelay;
+}
+
 long state(mpg123_handle* h, mpg123_state key) {
     long value = -1;
     if (mpg123_getstate2(h, key, &value, nullptr) != MPG123_OK)
@@ -119,12 +137,23 @@ struct MpegStream::Impl {
     StreamFacts facts;
     qint64 startOffset = 0; // output samples trimmed before frame 0's start
     qint64 headTrim = 0;    // of those, how many read() drops itself
+    // The first frame a decode from the start runs through the synthesis
+    // filter (libmpg123 only reads the frames before it; see open()).
+    qint32 decodeStart = 0;
+    long defaultPreframes = 0; // libmpg123's own, as `mpg123 -w` decodes with
+    // Every handle reads the file open() opened: the path may meanwhile name
+    // another file (saved over by a rename), whose frames are not the ones
+    // scanned.
+    dev_t device = 0;
+    ino_t inode = 0;
     qint64 position = 0;
     bool ended = true;
     bool fileUnreadable = false; // the last openHandle() could not open the file
     Failure failure;
 
     bool openHandle();
+    bool openFromStart();
+    qint64 firstOutputSample(long padding, off_t taggedFrames, int spf);
     bool startsClean(qint32 frame);
     qint32 cleanStart(qint32 frame);
     size_t decode(unsigned char* out, size_t bytes);
@@ -141,6 +170,20 @@ bool MpegStream::Impl::openHandle() {
         failure = Failure::fromReadError(path, errno);
         return false;
     }
+    dev_t fileDevice = 0;
+    ino_t fileInode = 0;
+    if (!file->identify(&fileDevice, &fileInode)) {
+        failure = Failure::fromReadError(path, errno);
+        return false;
+    }
+    if (inode == 0) {
+        device = fileDevice;
+        inode = fileInode;
+    } else if (fileDevice != device || fileInode != inode) {
+        failure = unreadable("");
+        qCInfo(lcAudio) << "the source was replaced by another file:" << path;
+        return false;
+    }
     // From here on libmpg123 owns the file, a failed open included: its
     // reader keeps the handle before it reads, and closing the stream (at the
     // next open, or when the decoder is deleted) runs the cleanup.
@@ -151,6 +194,39 @@ bool MpegStream::Impl::openHandle() {
     if (!index.empty())
         mpg123_set_index(handle.get(), index.data(), indexStep, index.size());
     return true;
+}
+
+// Opens the file for a decode from the start exactly as a fresh handle does
+// it, with no seek: a seek, even to frame 0, sets the decode up differently
+// (it drops a frame's worth of state), so the output is not that of a whole-
+// file decode.
+bool MpegStream::Impl::openFromStart() {
+    return mpg123_param2(handle.get(), MPG123_PREFRAMES, defaultPreframes, 0.0) == MPG123_OK &&
+           openHandle();
+}
+
+// How many samples libmpg123 trims before its first output sample, from the
+// first frame it gives on a freshly opened handle: its number and length. 0
+// when it trims nothing; the whole stream when it gives nothing. The handle is
+// reopened before decoding.
+qint64 MpegStream::Impl::firstOutputSample(long padding, off_t taggedFrames, int spf) {
+    off_t number = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    int result = MPG123_NEW_FORMAT;
+    for (int i = 0; i < 4 && result == MPG123_NEW_FORMAT; ++i)
+        result = mpg123_decode_frame(handle.get(), &number, &audio, &bytes);
+    if (result == MPG123_DONE)
+        return qint64(facts.frameCount) * spf;
+    if (result != MPG123_OK) {
+        qCInfo(lcAudio) << "the first frame does not decode:" << mpg123_strerror(handle.get());
+        return 0;
+    }
+    const qint64 given = qint64(bytes / (size_t(facts.channels) * sizeof(int16_t)));
+    qint64 frameEnd = (qint64(number) + 1) * spf;
+    if (number > 0 || given < spf) // trimmed: the frame may also end early
+        frameEnd = std::min(frameEnd, taggedEnd(taggedFrames, spf, padding));
+    return std::max<qint64>(0, frameEnd - given);
 }
 
 // Whether a decode that starts afresh at `frame` runs the synthesis filter for
@@ -193,20 +269,20 @@ bool MpegStream::Impl::startsClean(qint32 frame) {
 }
 
 // The latest fresh start at or before `frame`, on the rotation, that decodes
-// cleanly (frame 0 always does). An MPEG-2/2.5 Layer III frame turns the
+// cleanly (the start of a whole-file decode always does). An MPEG-2/2.5 Layer III frame turns the
 // filter 18 times, so its rotation comes round every 8 frames.
 qint32 MpegStream::Impl::cleanStart(qint32 frame) {
     const bool lowSampleRate = facts.sampleRate < 32000;
-    if (facts.layer != 3 || !lowSampleRate || frame == 0)
+    if (facts.layer != 3 || !lowSampleRate || frame <= decodeStart)
         return frame;
     if (!openHandle())
         return frame;
     constexpr qint32 step = SeekRotation / 2;
-    for (int i = 0; i < CleanStartSearch && frame > 0; ++i, frame -= step) {
+    for (int i = 0; i < CleanStartSearch && frame > decodeStart; ++i, frame -= step) {
         if (startsClean(frame))
             return frame;
     }
-    return 0;
+    return decodeStart;
 }
 
 Failure MpegStream::Impl::unreadable(const char* reason) {
@@ -279,38 +355,50 @@ Result MpegStream::open(const QString& path) {
     mpg123_frameinfo2 frame{};
     mpg123_info2(h, &frame);
     const int spf = mpg123_spf(h);
-    const long encoderDelay = state(h, MPG123_ENC_DELAY);
     const long encoderPadding = state(h, MPG123_ENC_PADDING);
-    // With an Info tag this is the tag's frame count; checked by the scan below.
-    const off_t taggedFrames = mpg123_framelength(h);
+    mpg123_getparam2(h, MPG123_PREFRAMES, &d->defaultPreframes, nullptr);
+
+    // The scan runs on this handle while every output format is allowed.
+    // With the format fixed, a frame whose rate differs from it would make
+    // libmpg123 resample, and its resampler steps through the tag's frame
+    // count one frame at a time: a tag claiming four thousand million frames
+    // then holds the scan for minutes, whatever the file's size.
+    if (mpg123_scan(h) != MPG123_OK)
+        return noAudio();
+    const off_t frames = mpg123_framelength(h);
+    if (frames <= 0 || spf <= 0)
+        return noAudio();
+    StreamFacts& f = d->facts;
+    f.frameCount = qint32(std::min<off_t>(frames, std::numeric_limits<qint32>::max()));
+    f.sampleRate = qint32(rate);
+    f.samplesPerFrame = spf;
+    // A VBR stream without a Xing header looks like CBR in its first frame;
+    // only the average over its frames tells.
+    const qint32 average = d->averageBitRate(info.size());
+    d->keepIndex();
 
     // Then fix the output format for the whole stream, so that a change of
     // channel mode mid-stream is converted by libmpg123 instead of passed on.
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16);
-    if (!d->openHandle() || mpg123_scan(h) != MPG123_OK)
+    if (!d->openHandle())
         return noAudio();
-    const off_t frames = mpg123_framelength(h);
-    if (frames <= 0 || spf <= 0)
-        return noAudio();
-
-    StreamFacts& f = d->facts;
-    f.frameCount = qint32(std::min<off_t>(frames, std::numeric_limits<qint32>::max()));
-    f.sampleRate = qint32(rate);
+    // Where libmpg123 itself starts the output: the Xing/Info tag's frame
+    // count and the LAME tag's delay say so only together, and only as far as
+    // libmpg123 believes them (no count, or one it finds implausible, and it
+    // trims nothing; a count without a LAME tag, and it trims only its own
+    // delay). Its first output frame tells what it decided.
+    const off_t taggedFrames = mpg123_framelength(h); // the tag's count, where trimmed
     f.channels = channels;
+    const qint64 trimmed = d->firstOutputSample(encoderPadding, taggedFrames, spf);
     f.mono = frame.mode == MPG123_M_MONO;
     f.layer = frame.layer;
-    f.samplesPerFrame = spf;
     f.msPerFrame = float(double(spf) / double(rate) * 1000.0);
-    // A VBR stream without a Xing header looks like CBR in its first frame;
-    // only the average over its frames tells.
-    const qint32 average = d->averageBitRate(info.size());
-    d->keepIndex();
     const qint32 nominal = frame.vbr == MPG123_CBR ? frame.bitrate * 1000 : 0;
     f.bitRate = std::abs(average - nominal) <= nominal / 50 ? nominal : average;
 
     qint64 end = qint64(frames) * spf;
-    bool gapless = frame.layer == 3 && encoderDelay >= 0;
+    bool gapless = trimmed > 0;
     if (gapless && frames > taggedFrames) {
         // The scan is the truth: a tag counting fewer frames than the file
         // holds (files joined after encoding) describes only the first part,
@@ -318,22 +406,26 @@ Result MpegStream::open(const QString& path) {
         // without its trimming, the stream still drops the first part's delay
         // here (read()) and then gives every frame whole.
         gapless = false;
-        d->startOffset = d->headTrim = encoderDelay + DecoderDelay;
-        if (mpg123_param2(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK ||
-            !d->openHandle())
+        d->startOffset = d->headTrim = trimmed;
+        if (mpg123_param2(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK)
             return noAudio();
     }
     if (gapless) {
-        d->startOffset = encoderDelay + DecoderDelay;
-        if (taggedFrames > 0 && encoderPadding >= 0)
-            end = std::min(end, qint64(taggedFrames) * spf - encoderPadding + DecoderDelay);
+        d->startOffset = trimmed;
+        end = std::min(end, taggedEnd(taggedFrames, spf, encoderPadding));
+        // A decode from the start synthesizes from the frame the output starts
+        // in less libmpg123's preframes (at least one for Layer III); it only
+        // reads the frames before that. Seeks start on the same rotation.
+        const long preframes = std::max(d->defaultPreframes, frame.layer == 3 ? 1L : 0L);
+        d->decodeStart = qint32(std::max<qint64>(0, trimmed / spf - preframes));
         // A scan that finds fewer frames than the tag promises (a cut-off
         // file) makes libmpg123 drop gapless decoding altogether, shifting
-        // the whole timeline. Reopened without the scan, it keeps trimming
-        // the start and simply runs out of data before the promised end.
-        if (frames < taggedFrames && !d->openHandle())
-            return noAudio();
+        // the whole timeline: the handle is therefore never scanned. It keeps
+        // trimming the start and simply runs out of data before the promised
+        // end.
     }
+    if (!d->openFromStart())
+        return noAudio();
     f.totalSamples = std::max<qint64>(0, end - d->startOffset);
     d->position = 0;
     d->ended = false;
@@ -359,6 +451,10 @@ Result MpegStream::openLike(const MpegStream& other) {
     mpg123_format_none(d->handle.get());
     mpg123_format(d->handle.get(), f.sampleRate, f.channels, MPG123_ENC_SIGNED_16);
     d->localPath = other.d->localPath;
+    d->device = other.d->device;
+    d->inode = other.d->inode;
+    d->defaultPreframes = other.d->defaultPreframes;
+    d->decodeStart = other.d->decodeStart;
     d->index = other.d->index;
     d->indexStep = other.d->indexStep;
     d->facts = f;
@@ -380,6 +476,9 @@ void MpegStream::close() {
     d->facts = {};
     d->startOffset = 0;
     d->headTrim = 0;
+    d->decodeStart = 0;
+    d->device = 0;
+    d->inode = 0;
     d->position = 0;
     d->ended = true;
 }
@@ -407,14 +506,22 @@ Result MpegStream::seekFrame(qint32 frame) {
     const qint32 target = d->position == 0 ? 0 : frame;
     const bool layerThree = d->facts.layer == 3;
     const qint32 priming = layerThree ? LayerThreePriming : LayerOneTwoPriming;
-    const qint32 fresh = d->cleanStart(std::max(0, target - priming) / SeekRotation * SeekRotation);
+    // A fresh start on the rotation of the decode from the start.
+    const qint32 from = d->decodeStart;
+    qint32 fresh = from;
+    if (target - priming > from)
+        fresh = d->cleanStart(from + (target - priming - from) / SeekRotation * SeekRotation);
     // libmpg123 primes Layer III from any distance; Layers I and II it primes
     // from two frames only, so their seek lands early and we read up to target.
-    const qint32 landing = layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
-    const bool opened = d->openHandle();
+    // Near the start there is nothing to seek: the decode from the start is
+    // read up to target.
+    const qint32 landing =
+        fresh <= from ? 0 : layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
+    const bool opened = landing == 0 ? d->openFromStart() : d->openHandle();
     if (!opened ||
-        mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK ||
-        mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0) {
+        (landing > 0 &&
+         (mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK ||
+          mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0))) {
         if (opened)
             d->failure = d->unreadable(mpg123_strerror(d->handle.get()));
         d->ended = true;
