@@ -136,7 +136,16 @@ struct MpegStream::Impl {
     off_t indexStep = 0;
     StreamFacts facts;
     qint64 startOffset = 0; // output samples trimmed before frame 0's start
-    qint64 headTrim = 0;    // of those, how many read() drops itself
+    // Stretches of the decoder's output that read() drops itself, in samples
+    // from the start of frame 0, where libmpg123 does not trim (see open()):
+    // the trimmed start, and the padding where the tagged part ends.
+    struct Gap {
+        qint64 from = 0;
+        qint64 to = 0;
+    };
+    bool ownTrim = false;
+    Gap head;
+    Gap seam;
     // The first frame a decode from the start runs through the synthesis
     // filter (libmpg123 only reads the frames before it; see open()).
     qint32 decodeStart = 0;
@@ -157,7 +166,8 @@ struct MpegStream::Impl {
     bool startsClean(qint32 frame);
     qint32 cleanStart(qint32 frame);
     size_t decode(unsigned char* out, size_t bytes);
-    bool dropHead();
+    qint64 untilGap();
+    qint64 seamBefore(qint64 decoded) const;
     Failure unreadable(const char* reason);
     void keepIndex();
     qint32 averageBitRate(qint64 fileSize) const;
@@ -402,11 +412,17 @@ Result MpegStream::open(const QString& path) {
     if (gapless && frames > taggedFrames) {
         // The scan is the truth: a tag counting fewer frames than the file
         // holds (files joined after encoding) describes only the first part,
-        // and libmpg123 would end the output where that part ends. Decoded
-        // without its trimming, the stream still drops the first part's delay
-        // here (read()) and then gives every frame whole.
+        // and libmpg123 would end the output where that part ends. `mpg123 -w`
+        // goes on: it drops the first part's delay and its padding, where that
+        // part ends, and then gives every frame whole. Decoded without
+        // libmpg123's trimming, read() drops the same two stretches.
         gapless = false;
-        d->startOffset = d->headTrim = trimmed;
+        d->ownTrim = true;
+        d->startOffset = trimmed;
+        d->head = {0, trimmed};
+        d->seam = {std::max(trimmed, taggedEnd(taggedFrames, spf, encoderPadding)),
+                   qint64(taggedFrames) * spf};
+        end -= std::max<qint64>(0, d->seam.to - d->seam.from);
         if (mpg123_param2(h, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK)
             return noAudio();
     }
@@ -461,8 +477,10 @@ Result MpegStream::openLike(const MpegStream& other) {
     d->startOffset = other.d->startOffset;
     // A stream decoded without libmpg123's trimming (see open()) is read the
     // same way on every handle.
-    d->headTrim = other.d->headTrim;
-    if (d->headTrim > 0 &&
+    d->ownTrim = other.d->ownTrim;
+    d->head = other.d->head;
+    d->seam = other.d->seam;
+    if (d->ownTrim &&
         mpg123_param2(d->handle.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0) != MPG123_OK)
         return notSetUp();
     d->failure = d->unreadable("");
@@ -475,7 +493,9 @@ void MpegStream::close() {
     d->indexStep = 0;
     d->facts = {};
     d->startOffset = 0;
-    d->headTrim = 0;
+    d->ownTrim = false;
+    d->head = {};
+    d->seam = {};
     d->decodeStart = 0;
     d->device = 0;
     d->inode = 0;
@@ -564,26 +584,47 @@ size_t MpegStream::Impl::decode(unsigned char* out, size_t bytes) {
     return filled;
 }
 
-// Drops what the stream gives before the end of the trimmed start, when
-// libmpg123 does not trim it itself. False when the stream ended meanwhile.
-bool MpegStream::Impl::dropHead() {
-    const off_t at = mpg123_tell(handle.get());
-    if (at < 0 || at >= headTrim)
-        return true;
-    std::vector<unsigned char> scratch(size_t(headTrim - at) * size_t(facts.channels) *
-                                       sizeof(int16_t));
-    return decode(scratch.data(), scratch.size()) == scratch.size();
+// Where read() trims by itself: drops what the stream gives inside a gap and
+// tells how many sample frames follow before the next one; -1 when the stream
+// ended meanwhile.
+qint64 MpegStream::Impl::untilGap() {
+    constexpr qint64 unlimited = std::numeric_limits<qint64>::max();
+    off_t at = ownTrim ? mpg123_tell(handle.get()) : -1;
+    if (at < 0)
+        return unlimited;
+    for (const Gap& gap : {head, seam}) {
+        if (at < gap.from)
+            return gap.from - at;
+        if (at < gap.to) {
+            std::vector<unsigned char> scratch(size_t(gap.to - at) * size_t(facts.channels) *
+                                               sizeof(int16_t));
+            if (decode(scratch.data(), scratch.size()) != scratch.size())
+                return -1;
+            at = off_t(gap.to);
+        }
+    }
+    return unlimited;
+}
+
+// How much of the seam lies before `decoded` samples of frame 0 on.
+qint64 MpegStream::Impl::seamBefore(qint64 decoded) const {
+    return std::clamp<qint64>(decoded - seam.from, 0, std::max<qint64>(0, seam.to - seam.from));
 }
 
 qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames) {
     if (!d->handle || d->ended || maxSampleFrames <= 0)
         return 0;
-    if (d->headTrim > 0 && !d->dropHead())
-        return 0;
     const size_t frameBytes = size_t(d->facts.channels) * sizeof(int16_t);
-    const size_t filled =
-        d->decode(reinterpret_cast<unsigned char*>(out), size_t(maxSampleFrames) * frameBytes);
-    const qint64 got = qint64(filled / frameBytes);
+    qint64 got = 0;
+    while (got < maxSampleFrames && !d->ended) {
+        const qint64 free = d->untilGap();
+        if (free < 0)
+            break;
+        const qint64 wanted = std::min(free, maxSampleFrames - got);
+        const size_t filled = d->decode(reinterpret_cast<unsigned char*>(out + got * d->facts.channels),
+                                        size_t(wanted) * frameBytes);
+        got += qint64(filled / frameBytes);
+    }
     d->position += got;
     return got;
 }
@@ -596,7 +637,8 @@ qint64 MpegStream::frameStartSample(qint32 frame) const {
     const StreamFacts& f = d->facts;
     if (frame >= f.frameCount)
         return f.totalSamples;
-    const qint64 start = qint64(std::max(frame, 0)) * f.samplesPerFrame - d->startOffset;
+    const qint64 decoded = qint64(std::max(frame, 0)) * f.samplesPerFrame;
+    const qint64 start = decoded - d->startOffset - d->seamBefore(decoded);
     return std::clamp<qint64>(start, 0, f.totalSamples);
 }
 
@@ -604,7 +646,10 @@ qint32 MpegStream::frameAtSample(qint64 sample) const {
     const StreamFacts& f = d->facts;
     if (f.frameCount <= 0)
         return 0;
-    const qint64 frame = (std::max<qint64>(sample, 0) + d->startOffset) / f.samplesPerFrame;
+    qint64 decoded = std::max<qint64>(sample, 0) + d->startOffset;
+    if (d->seam.to > d->seam.from && decoded >= d->seam.from)
+        decoded += d->seam.to - d->seam.from;
+    const qint64 frame = decoded / f.samplesPerFrame;
     return qint32(std::min<qint64>(frame, f.frameCount - 1));
 }
 

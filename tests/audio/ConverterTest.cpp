@@ -1,6 +1,7 @@
 #include "Converter.h"
 #include "ChunkedDecode.h"
 #include "MpegStream.h"
+#include "TagEdit.h"
 #include "TestMedia.h"
 
 #include <QProcess>
@@ -73,6 +74,10 @@ private slots:
     void unreadableSource();
     void sourceChangedBeforeStart_data();
     void sourceChangedBeforeStart();
+    void sourceReplacedMidway_data();
+    void sourceReplacedMidway();
+    void bytesOfMpg123_data();
+    void bytesOfMpg123();
 
 private:
     // Waits for the conversion's end; false when it neither finished nor failed.
@@ -583,6 +588,147 @@ void ConverterTest::sourceChangedBeforeStart() {
     const qint64 wanted = whole.facts().totalSamples - first;
     QVERIFY(qint64(wav.samples.size()) < wanted * 2);
     QVERIFY(isPrefixOf(wav.samples, decodeSpan(m_cbr, first, wanted)));
+}
+
+void ConverterTest::sourceReplacedMidway_data() {
+    QTest::addColumn<int>("threads"); // decoding in chunks of 32 frames
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("3 threads") << 3;
+}
+
+// Another file is saved over the source by a rename (as editors and
+// downloaders do) while the conversion runs: every handle still reads the
+// file that was opened, or the conversion ends with a failure. Never a mix of
+// the two files reported as finished.
+void ConverterTest::sourceReplacedMidway() {
+    QFETCH(int, threads);
+    const QString source = m_dir.filePath(QString("replaced %1.mp3").arg(threads));
+    const QString other = source + ".new";
+    QFile::remove(source);
+    QVERIFY(QFile::copy(m_long, source));
+    QFile::remove(other);
+    QVERIFY(testmedia::makeMp3(other, 600.0, {"-t", "-b", "192"}));
+    const QString target = source + ".wav";
+    Converter converter;
+    converter.setDecodeOptions(threads, 32);
+    QSignalSpy progress(&converter, &Converter::progress);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(source, target));
+    const qint32 frames = converter.facts().frameCount;
+    converter.start(0, frames);
+    QVERIFY(progress.wait(5000));
+    QVERIFY(finished.isEmpty());
+    QVERIFY(std::rename(QFile::encodeName(other).constData(),
+                        QFile::encodeName(source).constData()) == 0);
+    QVERIFY(waitForEnd(converter, finished, failed));
+
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    const std::vector<int16_t> original =
+        decodeSpan(m_long, 0, converter.facts().totalSamples);
+    if (finished.isEmpty()) {
+        const auto failure = failed.at(0).at(0).value<Failure>();
+        QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
+        QCOMPARE(failure.path, source);
+        QVERIFY(wav.samples.size() < original.size());
+        QVERIFY(isPrefixOf(wav.samples, original));
+    } else {
+        QVERIFY(wav.samples == original);
+    }
+}
+
+void ConverterTest::bytesOfMpg123_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QStringList>("lameArgs");
+    QTest::addColumn<QString>("tagEdit"); // see editTag()
+    QTest::addColumn<double>("seconds");
+
+    // MPEG-2 and MPEG-2.5 Layer III, stereo and mono.
+    QTest::newRow("22050 stereo") << 22050 << 2 << QStringList{"-b", "64"} << "" << 8.0;
+    QTest::newRow("24000 stereo vbr") << 24000 << 2 << QStringList{"-V", "5"} << "" << 8.0;
+    QTest::newRow("16000 stereo") << 16000 << 2 << QStringList{"-b", "48"} << "" << 8.0;
+    QTest::newRow("22050 mono vbr") << 22050 << 1 << QStringList{"-V", "4"} << "" << 8.0;
+    QTest::newRow("16000 mono") << 16000 << 1 << QStringList{"-b", "32"} << "" << 8.0;
+    QTest::newRow("11025 stereo") << 11025 << 2 << QStringList{"-b", "32"} << "" << 8.0;
+    QTest::newRow("12000 stereo vbr") << 12000 << 2 << QStringList{"-V", "7"} << "" << 8.0;
+    QTest::newRow("11025 mono") << 11025 << 1 << QStringList{"-b", "16"} << "" << 8.0;
+    QTest::newRow("8000 stereo vbr") << 8000 << 2 << QStringList{"-V", "9"} << "" << 8.0;
+    QTest::newRow("8000 mono") << 8000 << 1 << QStringList{"-b", "8"} << "" << 8.0;
+    QTest::newRow("44100 stereo") << 44100 << 2 << QStringList{"-b", "128"} << "" << 8.0;
+
+    // Tags that say odd things. A frame count of 2^32 - 1 in a 4 KB file.
+    QTest::newRow("8000 mono, count 0xffffffff")
+        << 8000 << 1 << QStringList{"-V", "9"} << "frames=0xffffffff" << 3.0;
+    QTest::newRow("11025 stereo, count 0xffffffff")
+        << 11025 << 2 << QStringList{"-V", "9"} << "frames=0xffffffff" << 2.0;
+    QTest::newRow("44100, count 0xffffffff")
+        << 44100 << 2 << QStringList{"-V", "2"} << "frames=0xffffffff" << 4.0;
+    // No frame count but a LAME delay: nothing is trimmed.
+    QTest::newRow("44100, no count") << 44100 << 2 << QStringList{"-V", "2"} << "frames=none"
+                                     << 6.0;
+    QTest::newRow("22050, no count, delay 4095")
+        << 22050 << 2 << QStringList{"-V", "4"} << "frames=none delay=4095" << 6.0;
+    QTest::newRow("44100, count 0") << 44100 << 2 << QStringList{"-b", "128"} << "frames=0"
+                                    << 6.0;
+    QTest::newRow("44100, fewer frames counted")
+        << 44100 << 2 << QStringList{"-V", "2"} << "frames=100" << 6.0;
+    // Delays from none to the field's largest: the output starts frames in.
+    QTest::newRow("44100, no delay or padding")
+        << 44100 << 2 << QStringList{"-b", "128"} << "delay=0 padding=0" << 6.0;
+    QTest::newRow("44100, delay 2000") << 44100 << 2 << QStringList{"-V", "2"} << "delay=2000"
+                                       << 6.0;
+    QTest::newRow("44100, delay and padding 4095")
+        << 44100 << 2 << QStringList{"-b", "128"} << "delay=4095 padding=4095" << 6.0;
+    QTest::newRow("22050, delay 2000") << 22050 << 2 << QStringList{"-b", "64"} << "delay=2000"
+                                       << 6.0;
+    QTest::newRow("22050, delay 4095") << 22050 << 2 << QStringList{"-V", "4"} << "delay=4095"
+                                       << 6.0;
+    QTest::newRow("8000 mono, delay 4095") << 8000 << 1 << QStringList{"-V", "9"}
+                                           << "delay=4095 padding=4095" << 6.0;
+}
+
+// A whole file converted in chunks on several threads holds exactly the bytes
+// that `mpg123 -w` writes, whatever the MPEG version and whatever the tags say.
+void ConverterTest::bytesOfMpg123() {
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QStringList, lameArgs);
+    QFETCH(QString, tagEdit);
+    QFETCH(double, seconds);
+    const QString source = m_dir.filePath(QString("%1.mp3").arg(QTest::currentDataTag()));
+    QVERIFY(testmedia::makeMp3(source, seconds, lameArgs, rate, channels));
+    QVERIFY2(tagEdit.isEmpty() || editTag(source, tagEdit), "no lame tag to edit");
+
+    const QString target = source + ".wav";
+    Converter converter;
+    converter.setDecodeOptions(3, 32);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    {
+        const Result opened = converter.open(source, target);
+        QVERIFY2(opened, qPrintable(logText(opened)));
+    }
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(finished.size(), 1);
+
+    const QString reference = source + ".mpg123.wav";
+    QVERIFY(testmedia::run("mpg123", {"-q", "-w", reference, source}));
+    const testmedia::Wav expected = testmedia::readWav(reference);
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(expected.valid && wav.valid);
+    QCOMPARE(wav.rate, expected.rate);
+    QCOMPARE(wav.channels, expected.channels);
+    QCOMPARE(wav.samples.size(), expected.samples.size());
+    const auto [ours, theirs] =
+        std::mismatch(wav.samples.begin(), wav.samples.end(), expected.samples.begin());
+    QVERIFY2(ours == wav.samples.end(),
+             qPrintable(QString("sample frame %1 differs: %2, mpg123 %3")
+                            .arg((ours - wav.samples.begin()) / channels)
+                            .arg(*ours)
+                            .arg(*theirs)));
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)

@@ -1,10 +1,10 @@
 #include "MpegStream.h"
 #include "StreamDecode.h"
+#include "TagEdit.h"
 #include "TestMedia.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <vector>
@@ -22,21 +22,6 @@ bool appendFile(const QString& path, const QString& part) {
     const QByteArray bytes = in.readAll();
     QFile out(path);
     return out.open(QIODevice::Append) && out.write(bytes) == bytes.size();
-}
-
-// Sets the frame count that a file's Xing/Info tag states.
-bool setTaggedFrames(const QString& path, quint32 frames) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray bytes = file.read(4096);
-    qsizetype tag = bytes.indexOf("Info");
-    if (tag < 0)
-        tag = bytes.indexOf("Xing");
-    if (tag < 0 || !(bytes.at(tag + 7) & 1)) // the frame-count field is there
-        return false;
-    qToBigEndian(frames, bytes.data() + tag + 8);
-    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -265,7 +250,7 @@ void MpegStreamTest::scanOutcountsTag() {
     const QString path = make(name, encoder, args, 44100, 2);
     QVERIFY(!path.isEmpty());
     if (taggedFrames)
-        QVERIFY(setTaggedFrames(path, taggedFrames));
+        QVERIFY(editTag(path, QString("frames=%1").arg(taggedFrames)));
     const QString reference = m_dir.filePath(name + ".mpg123.wav");
     QVERIFY(testmedia::run("mpg123", {"-q", "-w", reference, path}));
     const testmedia::Wav mpg123 = testmedia::readWav(reference);
@@ -278,14 +263,19 @@ void MpegStreamTest::scanOutcountsTag() {
     const std::vector<int16_t> decoded = decodeAll(stream);
     QCOMPARE(qint64(decoded.size()), f.totalSamples * 2);
     QCOMPARE(stream.frameStartSample(f.frameCount), f.totalSamples);
-    // The same samples as mpg123 but for less than one frame: mpg123 also
-    // drops the padding at the end of the part the tag describes.
-    const qint64 extra = f.totalSamples - qint64(mpg123.samples.size()) / 2;
-    QVERIFY2(extra >= 0 && extra < f.samplesPerFrame, qPrintable(QString::number(extra)));
-    const auto [split, _] =
-        std::mismatch(mpg123.samples.begin(), mpg123.samples.end(), decoded.begin());
-    QVERIFY(
-        std::equal(split, mpg123.samples.end(), decoded.end() - (mpg123.samples.end() - split)));
+    // mpg123's samples exactly: it also drops the padding at the end of the
+    // part the tag describes.
+    QVERIFY(decoded == mpg123.samples);
+    // Seeks land on the same timeline, across that seam too.
+    std::vector<int16_t> block(1500 * 2);
+    for (const qint32 frame : {f.frameCount / 2 - 1, f.frameCount / 2, 2, f.frameCount - 3}) {
+        QVERIFY(stream.seekFrame(frame));
+        const qint64 start = stream.frameStartSample(frame);
+        const qint64 got = stream.read(block.data(), 1500);
+        QCOMPARE(got, std::min<qint64>(1500, f.totalSamples - start));
+        QVERIFY2(std::equal(block.begin(), block.begin() + got * 2, decoded.begin() + start * 2),
+                 qPrintable(QString("frame %1").arg(frame)));
+    }
 }
 
 void MpegStreamTest::damagedInput_data() {
