@@ -535,13 +535,13 @@ Result MpegStream::seekFrame(qint32 frame) {
     // from two frames only, so their seek lands early and we read up to target.
     // Near the start there is nothing to seek: the decode from the start is
     // read up to target.
-    const qint32 landing =
-        fresh <= from ? 0 : layerThree ? target : std::min(target, fresh + LayerOneTwoPriming);
+    const qint32 landing = fresh <= from ? 0
+                           : layerThree  ? target
+                                         : std::min(target, fresh + LayerOneTwoPriming);
     const bool opened = landing == 0 ? d->openFromStart() : d->openHandle();
-    if (!opened ||
-        (landing > 0 &&
-         (mpg123_param2(d->handle.get(), MPG123_PREFRAMES, landing - fresh, 0.0) != MPG123_OK ||
-          mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0))) {
+    if (!opened || (landing > 0 && (mpg123_param2(d->handle.get(), MPG123_PREFRAMES,
+                                                  landing - fresh, 0.0) != MPG123_OK ||
+                                    mpg123_seek_frame(d->handle.get(), landing, SEEK_SET) < 0))) {
         if (opened)
             d->failure = d->unreadable(mpg123_strerror(d->handle.get()));
         d->ended = true;
@@ -621,8 +621,9 @@ qint64 MpegStream::read(int16_t* out, qint64 maxSampleFrames) {
         if (free < 0)
             break;
         const qint64 wanted = std::min(free, maxSampleFrames - got);
-        const size_t filled = d->decode(reinterpret_cast<unsigned char*>(out + got * d->facts.channels),
-                                        size_t(wanted) * frameBytes);
+        const size_t filled =
+            d->decode(reinterpret_cast<unsigned char*>(out + got * d->facts.channels),
+                      size_t(wanted) * frameBytes);
         got += qint64(filled / frameBytes);
     }
     d->position += got;

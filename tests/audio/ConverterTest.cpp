@@ -625,8 +625,7 @@ void ConverterTest::sourceReplacedMidway() {
 
     const testmedia::Wav wav = testmedia::readWav(target);
     QVERIFY(wav.valid);
-    const std::vector<int16_t> original =
-        decodeSpan(m_long, 0, converter.facts().totalSamples);
+    const std::vector<int16_t> original = decodeSpan(m_long, 0, converter.facts().totalSamples);
     if (finished.isEmpty()) {
         const auto failure = failed.at(0).at(0).value<Failure>();
         QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
@@ -666,27 +665,26 @@ void ConverterTest::bytesOfMpg123_data() {
     QTest::newRow("44100, count 0xffffffff")
         << 44100 << 2 << QStringList{"-V", "2"} << "frames=0xffffffff" << 4.0;
     // No frame count but a LAME delay: nothing is trimmed.
-    QTest::newRow("44100, no count") << 44100 << 2 << QStringList{"-V", "2"} << "frames=none"
-                                     << 6.0;
+    QTest::newRow("44100, no count")
+        << 44100 << 2 << QStringList{"-V", "2"} << "frames=none" << 6.0;
     QTest::newRow("22050, no count, delay 4095")
         << 22050 << 2 << QStringList{"-V", "4"} << "frames=none delay=4095" << 6.0;
-    QTest::newRow("44100, count 0") << 44100 << 2 << QStringList{"-b", "128"} << "frames=0"
-                                    << 6.0;
+    QTest::newRow("44100, count 0") << 44100 << 2 << QStringList{"-b", "128"} << "frames=0" << 6.0;
     QTest::newRow("44100, fewer frames counted")
         << 44100 << 2 << QStringList{"-V", "2"} << "frames=100" << 6.0;
     // Delays from none to the field's largest: the output starts frames in.
     QTest::newRow("44100, no delay or padding")
         << 44100 << 2 << QStringList{"-b", "128"} << "delay=0 padding=0" << 6.0;
-    QTest::newRow("44100, delay 2000") << 44100 << 2 << QStringList{"-V", "2"} << "delay=2000"
-                                       << 6.0;
+    QTest::newRow("44100, delay 2000")
+        << 44100 << 2 << QStringList{"-V", "2"} << "delay=2000" << 6.0;
     QTest::newRow("44100, delay and padding 4095")
         << 44100 << 2 << QStringList{"-b", "128"} << "delay=4095 padding=4095" << 6.0;
-    QTest::newRow("22050, delay 2000") << 22050 << 2 << QStringList{"-b", "64"} << "delay=2000"
-                                       << 6.0;
-    QTest::newRow("22050, delay 4095") << 22050 << 2 << QStringList{"-V", "4"} << "delay=4095"
-                                       << 6.0;
-    QTest::newRow("8000 mono, delay 4095") << 8000 << 1 << QStringList{"-V", "9"}
-                                           << "delay=4095 padding=4095" << 6.0;
+    QTest::newRow("22050, delay 2000")
+        << 22050 << 2 << QStringList{"-b", "64"} << "delay=2000" << 6.0;
+    QTest::newRow("22050, delay 4095")
+        << 22050 << 2 << QStringList{"-V", "4"} << "delay=4095" << 6.0;
+    QTest::newRow("8000 mono, delay 4095")
+        << 8000 << 1 << QStringList{"-V", "9"} << "delay=4095 padding=4095" << 6.0;
 }
 
 // A whole file converted in chunks on several threads holds exactly the bytes
@@ -724,11 +722,10 @@ void ConverterTest::bytesOfMpg123() {
     QCOMPARE(wav.samples.size(), expected.samples.size());
     const auto [ours, theirs] =
         std::mismatch(wav.samples.begin(), wav.samples.end(), expected.samples.begin());
-    QVERIFY2(ours == wav.samples.end(),
-             qPrintable(QString("sample frame %1 differs: %2, mpg123 %3")
-                            .arg((ours - wav.samples.begin()) / channels)
-                            .arg(*ours)
-                            .arg(*theirs)));
+    QVERIFY2(ours == wav.samples.end(), qPrintable(QString("sample frame %1 differs: %2, mpg123 %3")
+                                                       .arg((ours - wav.samples.begin()) / channels)
+                                                       .arg(*ours)
+                                                       .arg(*theirs)));
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)

@@ -29,7 +29,7 @@ inline bool editTag(const QString& path, const QString& edit) {
         if (name == "frames" && value == "none") {
             qToBigEndian(flags & ~1u, bytes.data() + tag + 4);
             bytes.remove(tag + 8, 4);
-            bytes.insert(tag + 8 + 200, QByteArray(4, '\0'));
+            bytes.insert(tag + 152, QByteArray(4, '\0')); // where the LAME tag ends
         } else if (name == "frames" && ok && (flags & 1)) {
             qToBigEndian(number, bytes.data() + tag + 8);
         } else if ((name == "delay" || name == "padding") && ok && number < 4096) {

@@ -1,8 +1,10 @@
 // The stream reader on any bytes: open, facts, a linear read and seeks must
-// neither crash nor break the timeline's promises.
+// neither crash nor break the timeline's promises: a seek gives the samples
+// the linear read gave at its frame's start.
 #include "FuzzInput.h"
 #include "MpegStream.h"
 
+#include <algorithm>
 #include <vector>
 
 using fuzzinput::check;
@@ -13,16 +15,22 @@ namespace {
 // long stream slow every run down.
 constexpr qint64 ReadLimit = 1 << 18;
 
-qint64 readSome(belvor::MpegStream& stream, std::vector<int16_t>& block, qint64 limit) {
-    const qint64 blockFrames = qint64(block.size()) / stream.facts().channels;
+// Reads up to `limit` sample frames into `out`.
+qint64 readSome(belvor::MpegStream& stream, std::vector<int16_t>& out, qint64 limit) {
+    const int channels = stream.facts().channels;
+    constexpr qint64 blockFrames = 4096;
+    out.clear();
     qint64 total = 0;
     while (total < limit) {
-        const qint64 got = stream.read(block.data(), std::min(blockFrames, limit - total));
-        check(got >= 0 && got <= blockFrames, "read() returned more than asked");
-        if (got == 0)
+        const qint64 wanted = std::min(blockFrames, limit - total);
+        out.resize(size_t(total + wanted) * size_t(channels));
+        const qint64 got = stream.read(out.data() + total * channels, wanted);
+        check(got >= 0 && got <= wanted, "read() returned more than asked");
+        total += std::max<qint64>(got, 0);
+        if (got <= 0)
             break;
-        total += got;
     }
+    out.resize(size_t(total) * size_t(channels));
     return total;
 }
 
@@ -48,17 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         previous = start;
     }
 
-    std::vector<int16_t> block(4096 * size_t(f.channels));
-    const qint64 linear = readSome(stream, block, ReadLimit);
-    check(stream.samplePosition() == linear, "the position does not count what was read");
+    std::vector<int16_t> linear;
+    const qint64 linearFrames = readSome(stream, linear, ReadLimit);
+    check(stream.samplePosition() == linearFrames, "the position does not count what was read");
 
-    for (const qint32 frame : {f.frameCount / 2, f.frameCount - 1, qint32(1), f.frameCount}) {
+    for (const qint32 frame :
+         {f.frameCount / 2, f.frameCount - 1, qint32(1), qint32(40), f.frameCount}) {
         if (!stream.seekFrame(frame))
             continue;
         check(stream.samplePosition() == stream.frameStartSample(frame), "a seek landed elsewhere");
+        std::vector<int16_t> block;
         const qint64 got = readSome(stream, block, 4096);
-        check(stream.samplePosition() == stream.frameStartSample(frame) + got,
+        const qint64 start = stream.frameStartSample(frame);
+        check(stream.samplePosition() == start + got,
               "the position does not count what was read after a seek");
+        // Over the samples both reads gave, within the scanned frames (junk
+        // after them may decode differently). Layer III only: a damaged Layer
+        // I stream read as free format can still resync elsewhere after a seek.
+        const size_t from = size_t(start) * size_t(f.channels);
+        const size_t scanned = size_t(f.totalSamples) * size_t(f.channels);
+        const size_t common = std::min({block.size(), linear.size() - std::min(from, linear.size()),
+                                        scanned - std::min(from, scanned)});
+        check(f.layer != 3 ||
+                  std::equal(block.begin(), block.begin() + common, linear.begin() + from),
+              "a seek gave other samples than the linear read");
     }
     return 0;
 }
