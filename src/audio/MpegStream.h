@@ -24,8 +24,8 @@ struct StreamFacts {
 // One MPEG audio file opened with libmpg123, decoding to interleaved signed
 // 16-bit samples at the stream's own rate and channel count. The output is the
 // gapless timeline: the encoder's delay and padding are trimmed where the
-// stream says so (LAME/Info tag), and frame n begins at output sample
-// frameStartSample(n). The scan is the truth: every frame it finds is
+// stream says so (LAME/Info tag), exactly as `mpg123 -w` trims, and frame n
+// begins at output sample frameStartSample(n). The scan is the truth: every frame it finds is
 // decoded, whatever frame count a tag states; a tag counting fewer (files
 // joined after encoding) only gives the delay at the start. Not thread-safe;
 // one thread uses one object.
@@ -41,7 +41,8 @@ public:
     Result open(const QString& path);
     // Opens the file `other` has open, taking its facts and frame index
     // instead of scanning again, so that another thread can decode other
-    // frames of it. Reads start after a seekFrame().
+    // frames of it. Reads start after a seekFrame(), which fails when the
+    // path names another file by then.
     Result openLike(const MpegStream& other);
     void close();
     bool isOpen() const;
@@ -53,7 +54,8 @@ public:
     // 16 to 31 frames before the target: a few milliseconds. MPEG-2/2.5
     // Layer III may need to start further back, where the decode starts
     // cleanly: tens of milliseconds at worst.
-    // Fails when the file vanished, changed or can no longer be read.
+    // Fails when the file vanished, changed, was replaced by another (the
+    // path now names another file) or can no longer be read.
     Result seekFrame(qint32 frame);
 
     // Decodes up to maxSampleFrames sample frames (one sample per channel)
