@@ -279,8 +279,9 @@ bool MpegStream::Impl::startsClean(qint32 frame) {
 }
 
 // The latest fresh start at or before `frame`, on the rotation, that decodes
-// cleanly (the start of a whole-file decode always does). An MPEG-2/2.5 Layer III frame turns the
-// filter 18 times, so its rotation comes round every 8 frames.
+// cleanly (the start of a whole-file decode always does). An MPEG-2/2.5
+// Layer III frame turns the filter 18 times, so its rotation comes round
+// every 8 frames.
 qint32 MpegStream::Impl::cleanStart(qint32 frame) {
     const bool lowSampleRate = facts.sampleRate < 32000;
     if (facts.layer != 3 || !lowSampleRate || frame <= decodeStart)
