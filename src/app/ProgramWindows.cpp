@@ -93,7 +93,8 @@ void ProgramWindows::showConversionWindow() {
     for (const QString& file : std::as_const(m_state.ConversionFiles))
         files << QFileInfo(file).absoluteFilePath();
     auto* door = new ConversionDoor(m_main.get());
-    if (claimConversionWindow(conversionDoorName(), files, *door) == Claim::HandedOver) {
+    const QString doorName = conversionDoorName(QApplication::applicationFilePath());
+    if (claimConversionWindow(doorName, files, *door) == Claim::HandedOver) {
         EndProgram();
         return;
     }

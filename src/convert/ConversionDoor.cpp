@@ -2,6 +2,7 @@
 
 #include "ConvertLog.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -29,11 +30,16 @@ constexpr int kConnectWaitMs = 2000;
 
 } // namespace
 
-QString conversionDoorName() {
+QString conversionDoorName(const QString& programPath) {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("belvor-conversion-%1").arg(::getuid()));
+    // Short enough for a socket's path whatever the program's folder.
+    const QByteArray program =
+        QCryptographicHash::hash(programPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return QDir(folder).filePath(QStringLiteral("belvor-conversion-%1-%2")
+                                     .arg(::getuid())
+                                     .arg(QString::fromLatin1(program)));
 }
 
 ConversionDoor::ConversionDoor(QObject* parent) : QObject(parent) {}

@@ -11,10 +11,12 @@ class QLocalSocket;
 
 namespace belvor {
 
-// Where this user's conversion window takes files from later starts: a local
+// Where later starts hand their files to the conversion window: a local
 // socket in the user's runtime folder (the temporary folder when there is
-// none), named per user and program.
-QString conversionDoorName();
+// none), named per user and per program file, `programPath`: a program in
+// another folder reads other settings (its own output folder), so it keeps
+// a window of its own.
+QString conversionDoorName(const QString& programPath);
 
 // The window's side: takes the files a start hands over and answers whether
 // they were taken. Lives on the user-interface thread.
