@@ -81,6 +81,7 @@ bool ConversionController::startQuietly() {
     m_value = 0;
     m_reported = false;
     m_converting = true;
+    m_startedTarget = target;
     emit progressChanged(m_value, m_maximum);
     m_mp->Play();
     m_timer.start();

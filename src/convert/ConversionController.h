@@ -50,6 +50,8 @@ public:
     // which lists it at the end). Told by default.
     void setTellsFailures(bool tells) { m_tellsFailures = tells; }
     bool isConverting() const { return m_converting; }
+    // The target of the conversion last started, whatever the box says since.
+    const QString& startedTarget() const { return m_startedTarget; }
     // Why the file did not get converted, in words for a list of skipped
     // files; empty while it converts or when nothing has been tried.
     QString refusal() const;
@@ -83,6 +85,7 @@ private:
     bool m_reported = false;
     bool m_converting = false;
     bool m_tellsFailures = true;
+    QString m_startedTarget;
     // Why the last start or conversion did not get through; none with
     // m_noTarget (no name to convert to) or when it got through.
     std::optional<Failure> m_failure;

@@ -111,8 +111,11 @@ bool handFilesOver(const QString& name, const QStringList& files, int timeoutMs)
     out.setVersion(kStreamVersion);
     out << kHello << files;
     socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    socket.flush();
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
     char answer = kRefused;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs))

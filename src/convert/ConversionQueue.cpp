@@ -98,7 +98,7 @@ void ConversionQueue::passOver() {
 }
 
 void ConversionQueue::onConverted() {
-    m_converted << m_state.TargetPath;
+    m_converted << m_controller.startedTarget();
     next();
 }
 

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 #include "TestMedia.h"
+#include "WorkFiles.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <memory>
 
 using namespace belvor;
+using workfiles::readFile;
+using workfiles::writeFile;
 
 namespace {
 
@@ -323,15 +326,6 @@ private:
         QVERIFY2(written.samples == expected.samples, qPrintable(wav));
     }
 
-    static void writeFile(const QString& path, const QByteArray& data) {
-        QFile f(path);
-        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-        f.write(data);
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-    }
 
     QTemporaryDir m_media;
     std::unique_ptr<QTemporaryDir> m_work;
