@@ -1,6 +1,8 @@
 #include "ProgramWindows.h"
 
+#include "ConversionDoor.h"
 #include "ConversionWindow.h"
+#include "DbusNotice.h"
 #include "LinkWindow.h"
 #include "MainWindow.h"
 #include "MainWindowFace.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 
 namespace belvor {
@@ -84,9 +87,23 @@ void ProgramWindows::showTips() {
 }
 
 void ProgramWindows::showConversionWindow() {
+    // One conversion window per user: a window already running takes this
+    // start's files, and the start ends.
+    QStringList files;
+    for (const QString& file : std::as_const(m_state.ConversionFiles))
+        files << QFileInfo(file).absoluteFilePath();
+    auto* door = new ConversionDoor(m_main.get());
+    const QString doorName = conversionDoorName(QApplication::applicationFilePath());
+    if (claimConversionWindow(doorName, files, *door) == Claim::HandedOver) {
+        EndProgram();
+        return;
+    }
+
     // The conversion window lives until the program ends or the person goes
     // back to the main window, which closes (and deletes) it.
-    auto* window = new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get());
+    auto* window = new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_notice);
+    door->setReceiver([window](const QStringList& handed) { return window->queue().add(handed); });
+    QObject::connect(&window->queue(), &ConversionQueue::ending, door, &ConversionDoor::close);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(new CloseEndsProgram(window));
     window->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbusNotice.h"
 #include "Startup.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ private:
     ProgramState& m_state;
     std::unique_ptr<MainWindow> m_main;
     MainWindowFace* m_face = nullptr; // owned by the main window
+    DbusNotice m_notice;
 };
 
 } // namespace belvor

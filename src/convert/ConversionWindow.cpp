@@ -25,6 +25,11 @@ constexpr QRect Label1Rect = twipsRect(825, 210, 5025, 210);
 constexpr QRect Text1Rect = twipsRect(825, 585, 4995, 165);
 constexpr QRect SderRect = twipsRect(285, 1005, 6570, 195);
 constexpr QRect Label4Rect = twipsRect(6135, 180, 705, 705);
+// A queue's own controls, where the one-file window has none: the place in
+// the queue right of the source name, the whole queue's progress in the
+// strip under the progress band, left of the buttons' rule.
+constexpr QRect PositionRect(392, 14, 26, 14);
+constexpr QRect OverallRect(19, 86, 226, 4);
 
 struct TextButton {
     const char* caption; // UTF-8
@@ -67,9 +72,10 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 } // namespace
 
 ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
-                                   QWidget* mainWindow)
+                                   QWidget* mainWindow, DesktopNotice* notice)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
       m_state(state), m_controller(std::move(decoder), state, this),
+      m_queue(m_controller, state, notice, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));
@@ -81,11 +87,26 @@ ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramStat
 
     // Loading.
     setWindowIcon(m_mainWindow ? m_mainWindow->windowIcon() : QApplication::windowIcon());
-    m_controller.prepare();
+    connect(&m_queue, &ConversionQueue::fileChanged, this, &ConversionWindow::showFile);
+    connect(&m_queue, &ConversionQueue::queueChanged, this, &ConversionWindow::showQueue);
+    m_queue.begin();
+}
+
+void ConversionWindow::showFile() {
     m_label1->setText(m_state.SourcePath);
     m_label1->setToolTip(m_state.SourcePath);
     m_text1->setText(m_state.TargetPath);
-    m_controller.Towav();
+}
+
+void ConversionWindow::showQueue() {
+    const bool batch = m_queue.isBatch();
+    m_position->setVisible(batch);
+    m_overall->setVisible(batch);
+    if (!batch)
+        return;
+    m_position->setText(QStringLiteral("%1/%2").arg(m_queue.position()).arg(m_queue.count()));
+    m_overall->setRange(0, m_queue.overallMaximum());
+    m_overall->setValue(m_queue.overallValue());
 }
 
 ConversionWindow::~ConversionWindow() = default;
@@ -119,6 +140,21 @@ void ConversionWindow::createControls() {
                 m_sder->setRange(0, maximum);
                 m_sder->setValue(value);
             });
+
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("Position"));
+    m_position->setGeometry(PositionRect);
+    m_position->setFont(fieldFont(font(), 9));
+    m_position->setAccessibleDescription(QStringLiteral("第几个文件，共几个"));
+    m_position->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_position->hide();
+
+    m_overall = new QProgressBar(this);
+    m_overall->setObjectName(QStringLiteral("SderAll"));
+    m_overall->setGeometry(OverallRect);
+    m_overall->setTextVisible(false);
+    m_overall->setAccessibleName(QStringLiteral("全部文件的进度"));
+    m_overall->hide();
 
     QFont buttonFont(QStringLiteral("Noto Serif CJK SC"));
     buttonFont.setPointSizeF(10.5);
@@ -154,6 +190,8 @@ void ConversionWindow::onLabel2Clicked(int index) {
         m_controller.Towav();
         break;
     case 1:
+        // The current file stays a valid WAV file; the rest are not converted.
+        m_queue.dropRest();
         EndProgram();
         break;
     case 2:
@@ -165,6 +203,7 @@ void ConversionWindow::onLabel2Clicked(int index) {
 // The conversion is given up; the main window takes over for good, so this
 // window is never shown again.
 void ConversionWindow::returnToMainWindow() {
+    m_queue.dropRest();
     m_controller.abandon();
     // Shown before this one closes, so the program never has no window left;
     // centred, as a normal start shows it.

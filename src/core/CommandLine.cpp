@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace belvor {
 
 namespace {
@@ -34,6 +38,20 @@ QString commandArgument(const QString& commandLine, const QString& appDir) {
     if (commandLine.size() < cut)
         return {};
     return trimmedSpaces(commandLine.mid(cut));
+}
+
+bool opensConversionWindow(const QString& argument) {
+    // Regular files only: a device or pipe is not a file to convert.
+    return argument.size() != 1 && !argument.isEmpty() && QFileInfo(argument).isFile();
+}
+
+QStringList conversionFiles(const QString& argument, const QStringList& arguments) {
+    if (opensConversionWindow(argument))
+        return {argument};
+    if (arguments.size() > 1 &&
+        std::all_of(arguments.begin(), arguments.end(), opensConversionWindow))
+        return arguments;
+    return {};
 }
 
 } // namespace belvor

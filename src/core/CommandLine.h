@@ -24,4 +24,15 @@ QString rebuiltCommandLine(const QString& appDir, const QStringList& arguments);
 // not its text.
 QString commandArgument(const QString& commandLine, const QString& appDir);
 
+// True when a start with this argument converts it: the argument is not one
+// character long and names an existing file (a hidden one too, not a folder).
+bool opensConversionWindow(const QString& argument);
+
+// The files a start converts; none when the main window opens. The argument
+// cut from the command line when it names a file to convert (a start with
+// one file, even when its path holds blanks); else, with several arguments
+// that each name a file to convert, those files in their order (a file
+// manager handing over a selection); else none.
+QStringList conversionFiles(const QString& argument, const QStringList& arguments);
+
 } // namespace belvor

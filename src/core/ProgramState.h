@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace belvor {
 
@@ -14,6 +15,9 @@ struct ProgramState {
     QString SettingsDir;
     QString IniPath;    // SettingsDir + "Bvr.ini"
     QString CommandArg; // first the rebuilt command line, then the extracted argument
+    // The files this start converts, in order: CommandArg alone, or the
+    // arguments of a start handed a selection; empty when the main window opens.
+    QStringList ConversionFiles;
     QString OutputDir;  // CtoMenu: folder for context-menu conversions
     qint32 JumpFrames = 0;
     qint32 NoTipsAtStart = 0;

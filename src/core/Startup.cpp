@@ -1,12 +1,9 @@
 #include "Startup.h"
 
-#include "CommandLine.h"
 #include "EndProgram.h"
 #include "SettingsFile.h"
 #include "SettingsFolder.h"
 #include "UserDialogs.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -15,11 +12,6 @@ namespace belvor {
 bool largeFontDisplay(qreal logicalDpi) {
     const qreal twipsPerPixel = 1440.0 / logicalDpi;
     return std::lround(kSkinWidthPixels * twipsPerPixel) != kWindowWidthTwips;
-}
-
-bool opensConversionWindow(const QString& argument) {
-    // Regular files only: a device or pipe is not a file to convert.
-    return argument.size() != 1 && !argument.isEmpty() && QFileInfo(argument).isFile();
 }
 
 bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState& state) {
@@ -43,7 +35,8 @@ bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState
     state.CommandArg = commandArgument(state.CommandArg, state.AppDir);
     windows.prepareMainWindow();
 
-    if (opensConversionWindow(state.CommandArg)) {
+    state.ConversionFiles = conversionFiles(state.CommandArg, input.arguments);
+    if (!state.ConversionFiles.isEmpty()) {
         windows.showConversionWindow();
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "ProgramState.h"
 
 #include <QStringList>
@@ -14,10 +15,6 @@ inline constexpr int kWindowWidthTwips = 7395;
 // True when a display of this logical DPI shows the skin at another width in
 // twips than the window's: a large-font display, on which the program ends.
 bool largeFontDisplay(qreal logicalDpi);
-
-// True when start-up goes to the conversion window: the argument is not one
-// character long and names an existing file (a hidden one too, not a folder).
-bool opensConversionWindow(const QString& argument);
 
 // The window side of start-up: the real windows in the program, a recorder
 // in tests. Calls come in the order of the sequence.

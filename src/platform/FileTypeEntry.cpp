@@ -121,13 +121,14 @@ QString dolphinServiceMenu(const EntryText& t) {
 }
 
 // Nemo puts each path in double quotes itself (Quote=double) and runs the
-// line through GLib's shell parser.
+// line through GLib's shell parser; a selection of any number of files goes
+// to one start.
 QString nemoAction(const EntryText& t) {
     return t.header +
            QStringLiteral("[Nemo Action]\n"
                           "Name=%1\n"
                           "Exec=%2 %F\n"
-                          "Selection=s\n"
+                          "Selection=notnone\n"
                           "Mimetypes=%3;\n"
                           "Quote=double\n")
                .arg(kVerb, keyFileValue(execArgument(t.program)), keyFileValue(t.typeName));
@@ -148,19 +149,23 @@ QString fileManagerAction(const EntryText& t) {
 
 // GNOME Files offers every script for every file, so the script itself picks
 // the MP3 files. It passes the chosen files as arguments, by name relative to
-// the folder it shows (the working folder) when they lie in it.
+// the folder it shows (the working folder) when they lie in it. The MP3
+// files among them go to one start, in their order: the loop walks the
+// arguments as they came while it shifts each off and puts back the chosen.
 QString gnomeFilesScript(const EntryText& t) {
     return QStringLiteral("#!/bin/sh\n") + t.header +
            QStringLiteral("program=%1\n"
-                          "for file in \"$@\"; do\n"
+                          "for file do\n"
+                          "    shift\n"
                           "    case $file in\n"
                           "        /*) ;;\n"
                           "        *) file=$PWD/$file ;;\n"
                           "    esac\n"
                           "    case $file in\n"
-                          "        %2) \"$program\" \"$file\" ;;\n"
+                          "        %2) set -- \"$@\" \"$file\" ;;\n"
                           "    esac\n"
-                          "done\n")
+                          "done\n"
+                          "[ $# -eq 0 ] || exec \"$program\" \"$@\"\n")
                .arg(shellQuoted(t.program), shellPatterns(t.typeName));
 }
 

@@ -13,7 +13,10 @@ namespace belvor {
 // action, a GNOME Files script and a FileManager-Actions entry (Caja and its
 // kin); and for Thunar one action in its shared file
 // $XDG_CONFIG_HOME/Thunar/uca.xml, whose other bytes stay as they were.
-// Each starts the program with the one chosen file as its argument.
+// Nemo, GNOME Files and Thunar start the program once for a selection, with
+// the chosen files as its arguments; Dolphin and Caja start it once for each
+// file. Entries written by earlier versions (one file a start) are taken
+// for this program's own and written anew.
 // Never an "Open With" association, and mimeapps.list is never touched: the
 // program that opens MP3 files on a double-click stays what it was.
 class FileTypeEntry {

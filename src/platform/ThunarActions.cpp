@@ -209,7 +209,7 @@ QString command(const QString& programPath) {
     quoted.replace(u'\'', QStringLiteral("'\\''"));
     quoted = u'\'' + quoted + u'\'';
     quoted.replace(u'%', QStringLiteral("%%"));
-    return quoted + QStringLiteral(" %f");
+    return quoted + QStringLiteral(" %F");
 }
 
 Edit withAction(const QByteArray& uca, const QString& programPath) {

@@ -31,7 +31,7 @@ struct Edit {
 };
 
 // `uca` with Belvor's action for MP3 files, starting `programPath` with the
-// chosen file: written in place of a Belvor action already there, else
+// chosen files: written in place of a Belvor action already there, else
 // added, followed by a line break, just before </actions>. Refused when
 // the path has a character that XML cannot hold.
 Edit withAction(const QByteArray& uca, const QString& programPath);
@@ -40,8 +40,9 @@ Edit withAction(const QByteArray& uca, const QString& programPath);
 // follows it; the text unchanged when it has none.
 Edit withoutAction(const QByteArray& uca);
 
-// The action's command: Thunar replaces %f with the file, in single quotes,
-// and %% with %, and runs the line with /bin/sh -c.
+// The action's command: Thunar replaces %F with the chosen files, each in
+// single quotes (which offers the action for a selection of several), and
+// %% with %, and runs the line with /bin/sh -c.
 QString command(const QString& programPath);
 
 } // namespace belvor::thunaractions

@@ -1,6 +1,7 @@
 // The program started with an MP3 file as its argument, as a file manager
 // starts it: it reads its settings from its own folder, converts the file and
-// ends by itself.
+// ends by itself. Five starts at once, one a file, make one window that
+// converts all five.
 #include "TestMedia.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 class ProgramRunTest : public QObject {
     Q_OBJECT
 
@@ -17,6 +21,7 @@ private slots:
     void initTestCase();
     void convertsAndEnds_data();
     void convertsAndEnds();
+    void fiveStartsAtOnceMakeOneWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -83,6 +88,64 @@ void ProgramRunTest::convertsAndEnds() {
     QCOMPARE(written.rate, 44100);
     QCOMPARE(written.samples.size(), m_reference.size());
     QVERIFY(testmedia::maxDifference(written.samples, m_reference) <= 1);
+}
+
+// As Dolphin starts it for five chosen files: five processes at once. One
+// becomes the conversion window, the four others hand it their files and
+// end; the window converts all five, byte for byte what mpg123 -w writes.
+// The program logs which it became (belvor.convert).
+void ProgramRunTest::fiveStartsAtOnceMakeOneWindow() {
+    QFile::remove(m_programFolder + QStringLiteral("/Bvr.ini"));
+    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    // Ten minutes: the window still converts when the last start comes,
+    // whichever start came first.
+    const QString source = m_dir.filePath(QStringLiteral("ten minutes.mp3"));
+    QVERIFY(testmedia::makeMp3(source, 600.0, {"-q", "7"}));
+    QStringList songs;
+    for (int i = 1; i <= 5; ++i) {
+        songs << m_dir.filePath(QStringLiteral("songs/第%1首.mp3").arg(i));
+        QVERIFY(QFile::copy(source, songs.last()));
+        QFile::remove(songs.last().chopped(4) + QStringLiteral("Wav"));
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("belvor.convert=true"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (const QString& song : songs) {
+        auto& start = starts.emplace_back(std::make_unique<QProcess>());
+        start->setProcessEnvironment(env);
+        start->start(m_programFolder + QStringLiteral("/belvor"), {song});
+    }
+    int handing = 0;
+    int windows = 0;
+    for (auto& start : starts) {
+        QVERIFY2(start->waitForFinished(60000), "a start did not end by itself");
+        QCOMPARE(start->exitCode(), 0);
+        const QString log = QString::fromUtf8(start->readAllStandardError());
+        handing += log.contains(QStringLiteral("handed over to the window"));
+        windows += log.contains(QStringLiteral("已转换 5 个文件"));
+    }
+    QCOMPARE(handing, 4);
+    QCOMPARE(windows, 1);
+
+    const QString reference = m_dir.filePath(QStringLiteral("reference.wav"));
+    QVERIFY2(testmedia::run(QStringLiteral("mpg123"), {"-q", "-w", reference, source}),
+             "mpg123 is needed");
+    const testmedia::Wav expected = testmedia::readWav(reference);
+    QVERIFY(expected.valid);
+    for (const QString& song : songs) {
+        const testmedia::Wav written = testmedia::readWav(song.chopped(4) + QStringLiteral("Wav"));
+        QVERIFY2(written.valid, qPrintable(song));
+        QVERIFY2(written.samples == expected.samples, qPrintable(song));
+        QFile::remove(song.chopped(4) + QStringLiteral("Wav"));
+    }
+    // The window took its door with it.
+    QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(ProgramRunTest)

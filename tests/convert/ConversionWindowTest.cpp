@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 #include "TestMedia.h"
+#include "WorkFiles.h"
 #include "Twips.h"
 #include "WindowDragger.h"
 
@@ -33,6 +34,8 @@
 #include <sys/resource.h>
 
 using namespace belvor;
+using workfiles::readFile;
+using workfiles::writeFile;
 
 namespace {
 
@@ -588,15 +591,6 @@ private:
         if (!QFile::copy(m_media.filePath(fixture), to))
             qFatal("cannot copy %s", qPrintable(fixture));
         return to;
-    }
-    static void writeFile(const QString& path, const QByteArray& data) {
-        QFile f(path);
-        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-        f.write(data);
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     }
 
     QTemporaryDir m_media;

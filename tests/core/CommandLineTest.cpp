@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace belvor;
@@ -14,6 +17,11 @@ private slots:
     void argumentCut();
     void rebuiltLine_data();
     void rebuiltLine();
+    void filesToConvert_data();
+    void filesToConvert();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void CommandLineTest::appDir_data() {
@@ -115,6 +123,64 @@ void CommandLineTest::rebuiltLine() {
     QFETCH(QString, argument);
     QCOMPARE(rebuiltCommandLine(appDir, arguments), line);
     QCOMPARE(commandArgument(line, appDir), argument);
+}
+
+// The files a start converts, from its arguments as a file manager passes
+// them, in a folder of files, a hidden file, a folder and a one-character
+// name. "%1" stands for that folder, which is also the working folder.
+void CommandLineTest::filesToConvert_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList existing{"a.mp3", "b.mp3", "c d.mp3", ".hidden.mp3", "x",
+                               "part", "part two.mp3", "two.mp3"};
+    QVERIFY(m_dir.isValid());
+    for (const QString& name : existing) {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("one file") << QStringList{"%1/a.mp3"} << QStringList{"%1/a.mp3"};
+    QTest::newRow("one file, blanks in its name")
+        << QStringList{"%1/c d.mp3"} << QStringList{"%1/c d.mp3"};
+    QTest::newRow("one file split at its blank by the caller")
+        << QStringList{"%1/c", "d.mp3"} << QStringList{"%1/c d.mp3"};
+    QTest::newRow("one missing file") << QStringList{"%1/nothing.mp3"} << QStringList{};
+    QTest::newRow("one folder") << QStringList{"%1/folder"} << QStringList{};
+    QTest::newRow("several files")
+        << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"}
+        << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"};
+    QTest::newRow("several, relative and hidden")
+        << QStringList{"a.mp3", "%1/.hidden.mp3"} << QStringList{"a.mp3", "%1/.hidden.mp3"};
+    QTest::newRow("the same file twice")
+        << QStringList{"%1/a.mp3", "%1/a.mp3"} << QStringList{"%1/a.mp3", "%1/a.mp3"};
+    // Each argument names a file, and so do they joined: the one file wins.
+    QTest::newRow("joined names a file too")
+        << QStringList{"%1/part", "two.mp3"} << QStringList{"%1/part two.mp3"};
+    QTest::newRow("several, one missing")
+        << QStringList{"%1/a.mp3", "%1/gone.mp3", "%1/b.mp3"} << QStringList{};
+    QTest::newRow("several, one a folder")
+        << QStringList{"%1/a.mp3", "%1/folder"} << QStringList{};
+    QTest::newRow("several, one of one character")
+        << QStringList{"%1/a.mp3", "x"} << QStringList{};
+    // The blank that joins them is cut from the end: the one file.
+    QTest::newRow("a file and an empty argument")
+        << QStringList{"%1/a.mp3", ""} << QStringList{"%1/a.mp3"};
+    QTest::newRow("several, one empty")
+        << QStringList{"%1/a.mp3", "", "%1/b.mp3"} << QStringList{};
+}
+
+void CommandLineTest::filesToConvert() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    arguments.replaceInStrings(QStringLiteral("%1"), m_dir.path());
+    files.replaceInStrings(QStringLiteral("%1"), m_dir.path());
+    const QString appDir = QStringLiteral("/opt/belvor/");
+    const QString argument = commandArgument(rebuiltCommandLine(appDir, arguments), appDir);
+    QCOMPARE(conversionFiles(argument, arguments), files);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

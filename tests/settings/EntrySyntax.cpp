@@ -197,10 +197,13 @@ QString singleQuoted(QString text) {
 
 } // namespace
 
-std::optional<QStringList> nemoExec(const QString& exec, const QString& file) {
-    QString escaped = file;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    return shellSplit(expandPercent(exec, u'F', u'"' + escaped + u'"'));
+std::optional<QStringList> nemoExec(const QString& exec, const QStringList& files) {
+    QStringList quoted;
+    for (QString escaped : files) {
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        quoted << u'"' + escaped + u'"';
+    }
+    return shellSplit(expandPercent(exec, u'F', quoted.join(u' ')));
 }
 
 std::optional<QStringList> fileManagerActionsExec(const QString& exec, const QString& file) {
@@ -243,32 +246,39 @@ std::optional<QList<ThunarAction>> readThunarActions(const QByteArray& uca) {
     return actions;
 }
 
-QStringList thunarExec(const QString& command, const QString& file) {
-    const QString folder = QFileInfo(file).path();
-    const QString name = QFileInfo(file).fileName();
-    const QString uri = QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
+QStringList thunarExec(const QString& command, const QStringList& files) {
+    // The first file for a lower-case code, all of them for an upper-case one.
+    const auto each = [&](QChar code, QString (*part)(const QString&)) {
+        QStringList quoted;
+        for (const QString& file : code.isUpper() ? files : files.mid(0, 1))
+            quoted << singleQuoted(part(file));
+        return quoted.join(u' ');
+    };
+    const auto whole = [](const QString& file) { return file; };
+    const auto folder = [](const QString& file) { return QFileInfo(file).path(); };
+    const auto name = [](const QString& file) { return QFileInfo(file).fileName(); };
+    const auto uri = [](const QString& file) {
+        return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
+    };
     QString line;
     for (qsizetype i = 0; i < command.size(); ++i) {
         if (command[i] != u'%' || i + 1 >= command.size()) {
             line += command[i];
             continue;
         }
-        switch (command[++i].unicode()) {
+        const QChar code = command[++i];
+        switch (code.toLower().unicode()) {
         case 'f':
-        case 'F':
-            line += singleQuoted(file);
+            line += each(code, whole);
             break;
         case 'd':
-        case 'D':
-            line += singleQuoted(folder);
+            line += each(code, folder);
             break;
         case 'n':
-        case 'N':
-            line += singleQuoted(name);
+            line += each(code, name);
             break;
         case 'u':
-        case 'U':
-            line += singleQuoted(uri);
+            line += each(code, uri);
             break;
         case '%':
             line += u'%';

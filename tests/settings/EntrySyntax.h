@@ -29,11 +29,11 @@ std::optional<QStringList> desktopExec(const QString& exec, const QString& file)
 // nothing for an unbalanced quote.
 std::optional<QStringList> shellSplit(const QString& line);
 
-// Nemo's run of an action's Exec with Quote=double for one chosen file: its
-// tokens expanded in the text (%F as the path in double quotes, with the
-// double quote and the backslash escaped; %% as %), then the line split by
-// GLib's shell parser.
-std::optional<QStringList> nemoExec(const QString& exec, const QString& file);
+// Nemo's run of an action's Exec with Quote=double for the chosen files:
+// its tokens expanded in the text (%F as the paths, each in double quotes
+// with the double quote and the backslash escaped, separated by blanks; %%
+// as %), then the line split by GLib's shell parser.
+std::optional<QStringList> nemoExec(const QString& exec, const QStringList& files);
 
 // FileManager-Actions' run of a profile's Exec for one chosen file: %f
 // expanded in the text as the path in single quotes (as g_shell_quote gives
@@ -48,10 +48,11 @@ std::optional<QStringList> fileManagerActionsExec(const QString& exec, const QSt
 using ThunarAction = QMap<QString, QString>;
 std::optional<QList<ThunarAction>> readThunarActions(const QByteArray& uca);
 
-// Thunar's run of an action's command for one chosen file: %f and %F as the
-// path in single quotes (as g_shell_quote gives it), %d and %D its folder,
-// %n and %N its name, %u and %U its URI, %% as %, any other %x dropped; the
-// line then run by /bin/sh -c. The argv to start.
-QStringList thunarExec(const QString& command, const QString& file);
+// Thunar's run of an action's command for the chosen files: %f as the first
+// path in single quotes (as g_shell_quote gives it), %d its folder, %n its
+// name, %u its URI; %F, %D, %N and %U the same for every file, separated by
+// blanks; %% as %, any other %x dropped; the line then run by /bin/sh -c.
+// The argv to start.
+QStringList thunarExec(const QString& command, const QStringList& files);
 
 } // namespace entrysyntax

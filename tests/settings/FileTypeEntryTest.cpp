@@ -177,6 +177,8 @@ private slots:
         const QString songFolder = m_dir.filePath(QStringLiteral("音乐 收藏"));
         const QString song = songFolder + QStringLiteral("/我的 歌 'live' $1 & more.mp3");
         QVERIFY(writeFile(song, "not really sound"));
+        const QString other = songFolder + QStringLiteral("/\"另一首\" \\ %f.MP3");
+        QVERIFY(writeFile(other, "not really sound either"));
 
         // Nemo cannot start a program whose path holds a '%': its action is
         // left out and that is told; the other entries are written.
@@ -234,18 +236,25 @@ private slots:
             const auto nemoGroup = nemo->value(QStringLiteral("Nemo Action"));
             QCOMPARE(nemoGroup.value(QStringLiteral("Name")), QStringLiteral("转换为Wav"));
             QCOMPARE(nemoGroup.value(QStringLiteral("Mimetypes")), QStringLiteral("audio/mpeg;"));
-            QCOMPARE(nemoGroup.value(QStringLiteral("Selection")), QStringLiteral("s"));
+            // Offered for a selection of one file or more, all in one start.
+            QCOMPARE(nemoGroup.value(QStringLiteral("Selection")), QStringLiteral("notnone"));
             QCOMPARE(nemoGroup.value(QStringLiteral("Quote")), QStringLiteral("double"));
-            const auto nemoArgv = nemoExec(nemoGroup.value(QStringLiteral("Exec")), song);
+            const auto nemoArgv = nemoExec(nemoGroup.value(QStringLiteral("Exec")), {song});
             QCOMPARE(nemoArgv, (QStringList{program, song}));
             QVERIFY(runArgv(*nemoArgv));
             QCOMPARE(recorded(), (QStringList{"1", song}));
+            const auto nemoSelection =
+                nemoExec(nemoGroup.value(QStringLiteral("Exec")), {song, other});
+            QCOMPARE(nemoSelection, (QStringList{program, song, other}));
+            QVERIFY(runArgv(*nemoSelection));
+            QCOMPARE(recorded(), (QStringList{"2", song, other}));
         } else {
             QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/nemo")));
         }
 
         // GNOME Files: the script, run with the chosen files by name from
-        // their folder; a file of another type is passed over.
+        // their folder; a file of another type is passed over, the MP3
+        // files go to one start.
         const QString script = m_data + u'/' + kScript;
         QVERIFY(QFileInfo(script).isExecutable());
         QVERIFY(writeFile(songFolder + QStringLiteral("/notes.txt"), "words"));
@@ -253,12 +262,13 @@ private slots:
         gnome.setWorkingDirectory(songFolder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
-                   song + u'\n' + songFolder + QStringLiteral("/notes.txt\n"));
+                   song + u'\n' + songFolder + QStringLiteral("/notes.txt\n") + other + u'\n');
         gnome.setProcessEnvironment(env);
-        gnome.start(script, {QFileInfo(song).fileName(), QStringLiteral("notes.txt")});
+        gnome.start(script, {QFileInfo(song).fileName(), QStringLiteral("notes.txt"),
+                             QFileInfo(other).fileName()});
         QVERIFY(gnome.waitForFinished(10000));
         QCOMPARE(gnome.exitCode(), 0);
-        QCOMPARE(recorded(), (QStringList{"1", song}));
+        QCOMPARE(recorded(), (QStringList{"2", song, other}));
 
         // Thunar: one action of Belvor's for audio files named *.mp3 in
         // any letter case, its command run as Thunar runs it.
@@ -275,11 +285,16 @@ private slots:
         for (const char* name : {"a.mp3", "A.MP3", "a.Mp3", "a.mP3"})
             QVERIFY2(matches(QString::fromUtf8(name)), name);
         QVERIFY(!matches(QStringLiteral("a.mp3.txt")) && !matches(QStringLiteral("a.wav")));
-        QVERIFY(runArgv(thunarExec(thunar[0].value(QStringLiteral("command")), song)));
+        // %F: offered for a selection too, all in one start.
+        const QString command = thunar[0].value(QStringLiteral("command"));
+        QVERIFY2(command.endsWith(QStringLiteral(" %F")), qPrintable(command));
+        QVERIFY(runArgv(thunarExec(command, {song})));
         QCOMPARE(recorded(), (QStringList{"1", song}));
+        QVERIFY(runArgv(thunarExec(command, {song, other})));
+        QCOMPARE(recorded(), (QStringList{"2", song, other}));
     }
 
-    void scriptRunsOnceForEachMp3AndTakesFullPaths() {
+    void scriptStartsOnceWithEveryMp3AndTakesFullPaths() {
         const QString program = standIn(QStringLiteral("plain"));
         QVERIFY(entry().install(entry().typeName(), program));
         const QString folder = m_dir.filePath(QStringLiteral("more songs"));
@@ -293,7 +308,66 @@ private slots:
         gnome.start(m_data + u'/' + kScript,
                     {files[0], QStringLiteral("more songs/b.Mp3"), files[2]});
         QVERIFY(gnome.waitForFinished(10000));
-        QCOMPARE(recorded(), (QStringList{"1", files[0], "1", files[1]}));
+        QCOMPARE(recorded(), (QStringList{"2", files[0], files[1]}));
+
+        // Nothing chosen of the type: nothing started.
+        gnome.start(m_data + u'/' + kScript, {files[2]});
+        QVERIFY(gnome.waitForFinished(10000));
+        QCOMPARE(gnome.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(m_record));
+    }
+
+    // Entries as earlier versions wrote them (one file a start: Nemo for a
+    // single file, Thunar's %f, a script starting the program once per
+    // file) are known as Belvor's own: written anew for selections, and
+    // removed when the box is cleared.
+    void entriesOfEarlierVersionsAreWrittenAnew() {
+        const QString program = standIn(QStringLiteral("p"));
+        const QString mark = QStringLiteral(
+            "# Written by Belvor: the 转换为Wav action for MP3 files.\n# Folders made for it: ");
+        QVERIFY(writeFile(m_data + u'/' + kNemo,
+                          (mark + QStringLiteral("nemo;nemo/actions\n[Nemo Action]\nName=转换为Wav\n"
+                                                 "Exec=\"%1\" %F\nSelection=s\n"
+                                                 "Mimetypes=audio/mpeg;\nQuote=double\n")
+                                      .arg(program))
+                              .toUtf8()));
+        QVERIFY(writeFile(m_data + u'/' + kScript,
+                          (QStringLiteral("#!/bin/sh\n") + mark +
+                           QStringLiteral("nautilus;nautilus/scripts\nprogram='%1'\n"
+                                          "for file in \"$@\"; do\n    \"$program\" \"$file\"\n"
+                                          "done\n")
+                               .arg(program))
+                              .toUtf8(),
+                          true));
+        QVERIFY(writeFile(ucaPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
+                                     "<action>\n\t<name>转换为Wav</name>\n"
+                                     "\t<unique-id>belvor-convert-to-wav</unique-id>\n"
+                                     "\t<command>'" + program.toUtf8() + "' %f</command>\n"
+                                     "\t<patterns>*.mp3</patterns>\n\t<audio-files/>\n"
+                                     "</action>\n</actions>\n"));
+
+        const Result installed = entry().install(entry().typeName(), program);
+        QVERIFY2(installed, qPrintable(logText(installed)));
+        const auto nemo = readKeyFile(m_data + u'/' + kNemo);
+        QVERIFY(nemo);
+        QCOMPARE(nemo->value(QStringLiteral("Nemo Action")).value(QStringLiteral("Selection")),
+                 QStringLiteral("notnone"));
+        QCOMPARE(thunarActions(true).size(), 1);
+        QVERIFY(thunarActions(true)[0].value(QStringLiteral("command")).endsWith(" %F"));
+        const QString songs = m_dir.filePath(QStringLiteral("old"));
+        QVERIFY(writeFile(songs + QStringLiteral("/1.mp3"), "x"));
+        QVERIFY(writeFile(songs + QStringLiteral("/2.mp3"), "x"));
+        QProcess gnome;
+        gnome.start(m_data + u'/' + kScript,
+                    {songs + QStringLiteral("/1.mp3"), songs + QStringLiteral("/2.mp3")});
+        QVERIFY(gnome.waitForFinished(10000));
+        QCOMPARE(recorded(), (QStringList{"2", songs + QStringLiteral("/1.mp3"),
+                                          songs + QStringLiteral("/2.mp3")}));
+
+        QVERIFY(entry().remove());
+        QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/nemo")));
+        QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("/nautilus")));
+        QVERIFY(thunarActions(true).isEmpty());
     }
 
     // Clearing removes exactly what ticking wrote: what was there before
