@@ -24,6 +24,8 @@ constexpr Wording kWordings[] = {
     {Kind::TargetExists, "%1已经存在，请指定为其他的文件名。", "已经存在，请指定为其他的文件名。"},
     {Kind::TargetVanished, "“%1”在写完之前被删除或被替换了", "文件在写完之前被删除或被替换了"},
     {Kind::TargetIsLink, "“%1”是符号链接，不经由它写入", "这是符号链接，不经由它写入"},
+    {Kind::TargetReadOnly, "“%1”是只读文件，未改动", "这是只读文件，未改动"},
+    {Kind::NotRegularFile, "“%1”不是普通文件，未读取也未改动", "这不是普通文件，未读取也未改动"},
     {Kind::NoPermission, "没有访问“%1”的权限", "没有访问权限"},
     {Kind::DiskFull, "磁盘已满，“%1”未能写完", "磁盘已满"},
     {Kind::TooLarge, "“%1”已达到文件所能有的最大长度", "已达到文件所能有的最大长度"},

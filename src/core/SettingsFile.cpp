@@ -3,6 +3,7 @@
 #include "CoreLog.h"
 #include "NumericReading.h"
 #include "ProfileFile.h"
+#include "RegularFile.h"
 
 #include <utility>
 
@@ -34,6 +35,13 @@ void readStartupSettings(ProgramState& state) {
 
 std::optional<qint32> addCommand(const QString& iniPath) {
     return numericReading(ReadINI(iniPath, QStringLiteral("AddCommand")));
+}
+
+std::optional<Failure> unreadable(const QString& iniPath) {
+    RegularFileRead read = readRegularFile(iniPath);
+    if (read.status != RegularFileRead::Status::Failed)
+        return std::nullopt;
+    return std::move(read.failure);
 }
 
 Result write(const QString& iniPath, const Values& values) {

@@ -28,6 +28,11 @@ void readStartupSettings(ProgramState& state);
 // missing or begins with no number, nothing when it lies outside 32 bits.
 std::optional<qint32> addCommand(const QString& iniPath);
 
+// Why the file cannot be read, when it exists and cannot (anything but a
+// regular file, unreadable, too large): every read then gives the defaults
+// and every write is refused, so the file is never saved over.
+std::optional<Failure> unreadable(const QString& iniPath);
+
 struct Values {
     qint32 jump = 0;
     qint32 start = 0;

@@ -26,6 +26,8 @@ public:
         TargetExists,           // a file that must be new already exists
         TargetVanished,         // a file being written was removed or replaced before the end
         TargetIsLink,           // a symbolic link stands where a file is to be written
+        TargetReadOnly,         // the file to be replaced is marked read-only
+        NotRegularFile,         // a folder, FIFO or device stands where a file should be
         NoPermission,           // the system refuses access
         DiskFull,               // no room left on the disk (or the quota)
         TooLarge,               // the file reached the largest size it can have

@@ -1,6 +1,7 @@
 #include "FileTypeEntry.h"
 
 #include "PlatformLog.h"
+#include "RegularFile.h"
 #include "ThunarActions.h"
 
 #include <QDir>
@@ -233,8 +234,11 @@ void removeEmptyFolders(const QString& home, QStringList folders) {
 // Thunar keeps all custom actions in one file of the user's config folder;
 // Belvor's is one element in it (ThunarActions.h). Without a file of the
 // user's own, Thunar reads the system's (XDG_CONFIG_DIRS), so a new file
-// starts from that one, and clearing removes the file again when what is
-// left is just what it started from.
+// starts from that one (or, with none, from Belvor's own empty list), and
+// clearing removes the file again only when what is left is just what it
+// started from. The file is read and written as the settings files are
+// (RegularFile.h): a link, a read-only file or anything but a regular file
+// there is refused, never written through or replaced.
 QString thunarFile() {
     const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
     const QString config = QDir::isAbsolutePath(home)
@@ -267,15 +271,6 @@ Result writeWhole(const QString& path, const QByteArray& bytes) {
     return Failure::fromWriteError(file, path, errno);
 }
 
-// The file's whole text, or why it cannot be read.
-Result readWhole(QFile& file, QByteArray* bytes) {
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure::fromReadError(file, file.fileName(), errno);
-    *bytes = file.readAll();
-    file.close();
-    return {};
-}
-
 Failure refused(const thunaractions::Edit& edit, const QString& path) {
     Failure failure = *edit.refusal;
     failure.path = path;
@@ -285,45 +280,42 @@ Failure refused(const thunaractions::Edit& edit, const QString& path) {
 // Adds (or writes again) Belvor's action.
 Result installThunarAction(const QString& programPath) {
     const QString path = thunarFile();
-    QFile file(path);
-    const bool exists = file.exists() || QFileInfo(path).isSymLink();
-    QByteArray before;
-    if (exists) {
-        if (Result read = readWhole(file, &before); !read)
-            return read;
-    } else {
-        before = thunarStart();
-        if (!QDir().mkpath(QFileInfo(path).path()))
-            return Failure::folderNotCreated(path, errno);
-    }
+    const RegularFileRead read = readRegularFile(path);
+    if (read.status == RegularFileRead::Status::Failed)
+        return read.failure;
+    const bool exists = read.status == RegularFileRead::Status::Read;
+    const QByteArray before = exists ? read.bytes : thunarStart();
+    if (!exists && !QDir().mkpath(QFileInfo(path).path()))
+        return Failure::folderNotCreated(path, errno);
     const thunaractions::Edit edit = thunaractions::withAction(before, programPath);
     if (!edit.ok())
         return refused(edit, path);
     if (edit.text != before || !exists)
-        return writeWhole(path, edit.text);
+        return writeRegularFile(path, edit.text);
     return {};
 }
 
 Result removeThunarAction() {
     const QString path = thunarFile();
-    QFile file(path);
-    if (!file.exists())
+    const RegularFileRead read = readRegularFile(path);
+    if (read.status == RegularFileRead::Status::Missing)
         return {};
-    QByteArray before;
-    if (Result read = readWhole(file, &before); !read)
-        return read;
-    const thunaractions::Edit edit = thunaractions::withoutAction(before);
+    if (read.status == RegularFileRead::Status::Failed)
+        return read.failure;
+    const thunaractions::Edit edit = thunaractions::withoutAction(read.bytes);
     if (!edit.ok())
         return refused(edit, path);
-    if (edit.text == before)
+    if (edit.text == read.bytes)
         return {};
-    if (edit.text == thunarStart()) {
-        if (!file.remove())
-            return Failure::fromWriteError(file, path, errno);
-        QDir().rmdir(QFileInfo(path).path()); // only when empty
-        return {};
-    }
-    return writeWhole(path, edit.text);
+    // Only a file as ticking started it goes: Belvor's marked empty list, or
+    // the system's file (which Thunar reads again once the user's is gone).
+    // A file the user made, even one just as empty, stays.
+    if (edit.text != thunarStart() || QFileInfo(path).isSymLink())
+        return writeRegularFile(path, edit.text);
+    if (!QFile::remove(path))
+        return Failure::fromWriteError(path, errno);
+    QDir().rmdir(QFileInfo(path).path()); // only when empty
+    return {};
 }
 
 class FileManagerEntries final : public FileTypeEntry {

@@ -50,8 +50,8 @@ Document makeDocument(QByteArray bytes) {
     return doc;
 }
 
-// A missing file, or anything but a regular file, reads as an empty one; an
-// unreadable or oversized one is no document.
+// A missing file reads as an empty one; one that could not be read (also
+// anything but a regular file) is no document.
 std::optional<Document> load(RegularFileRead read) {
     if (read.status == RegularFileRead::Status::Failed)
         return std::nullopt;

@@ -13,9 +13,10 @@ namespace belvor {
 // its section (adding the section at the end when missing), leaves every other
 // line as it was, uses CR LF line ends and creates the file when missing.
 // On disk: GBK, or UTF-8 for a file whose bytes are valid UTF-8 beyond ASCII.
-// Only a regular file is read: anything else at the path reads as a missing
-// file, and one beyond RegularFileMaxBytes is unreadable. A symbolic link at
-// the path is never written through: a write to it fails, naming it.
+// Only a regular file is read or written: anything else at the path, a file
+// beyond RegularFileMaxBytes and one that cannot be read give the defaults,
+// and a write to them fails, leaving them alone; so does a write to a
+// read-only file. A symbolic link at the path is never written through.
 namespace profile {
 
 // Like Windows, trailing blanks of the default are dropped (a default of " "

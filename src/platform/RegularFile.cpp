@@ -46,12 +46,18 @@ bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
 
 RegularFileRead readRegularFile(const QString& path) {
     using Status = RegularFileRead::Status;
-    const auto failed = [&path](int error) {
+    const auto failed = [](Failure failure) {
+        qCInfo(lcPlatform) << "not read:" << failure;
+        return RegularFileRead{Status::Failed, {}, failure};
+    };
+    const auto readError = [&path, &failed](int error) {
         Failure failure = Failure::fromReadError(path, error);
         if (error == EFBIG)
             failure.kind = Failure::Kind::SourceTooLarge;
-        qCInfo(lcPlatform) << "not read:" << failure;
-        return RegularFileRead{Status::Failed, {}, failure};
+        return failed(failure);
+    };
+    const auto notRegular = [&path, &failed] {
+        return failed({Failure::Kind::NotRegularFile, path, {}});
     };
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened, since opening some devices does
@@ -59,31 +65,30 @@ RegularFileRead readRegularFile(const QString& path) {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
     struct stat st {};
     if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return {};
+        return notRegular();
     const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0)
-        return errno == ENOENT || errno == ENOTDIR || errno == ENXIO ? RegularFileRead{}
-                                                                     : failed(errno);
+        return errno == ENOENT || errno == ENOTDIR ? RegularFileRead{} : readError(errno);
     if (::fstat(file.fd, &st) != 0)
-        return failed(errno);
+        return readError(errno);
     if (!S_ISREG(st.st_mode))
-        return {};
+        return notRegular();
     if (st.st_size > RegularFileMaxBytes)
-        return failed(EFBIG);
+        return readError(EFBIG);
     // Read up to one byte beyond the limit: a file may grow while it is read.
     QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > RegularFileMaxBytes)
-                return failed(EFBIG);
+                return readError(EFBIG);
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, RegularFileMaxBytes + 1));
         }
         const ssize_t n = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failed(errno);
+            return readError(errno);
         if (n == 0)
             break;
         filled += n;
@@ -102,6 +107,14 @@ Result writeRegularFile(const QString& path, const QByteArray& bytes) {
     const bool exists = ::lstat(name.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode))
         return fail({Failure::Kind::TargetIsLink, path, {}});
+    if (exists && !S_ISREG(old.st_mode))
+        return fail({Failure::Kind::NotRegularFile, path, {}});
+    // The mode bits count as well as the kernel's answer: root may write
+    // anything, yet a file its owner made read-only is meant to stay so.
+    if (exists && (old.st_mode & 0222) == 0)
+        return fail({Failure::Kind::TargetReadOnly, path, {}});
+    if (exists && ::access(name.constData(), W_OK) != 0)
+        return fail(Failure::fromWriteError(path, errno));
 
     // rename() replaces the name itself, so even a link put there meanwhile
     // is replaced and its target left alone.
@@ -117,7 +130,7 @@ Result writeRegularFile(const QString& path, const QByteArray& bytes) {
         return fail(Failure::fromWriteError(path, asideError));
     }
     const bool written =
-        (!exists || !S_ISREG(old.st_mode) || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
+        (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
         writeFully(file.fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(file.fd) == 0 &&
         ::rename(aside.constData(), name.constData()) == 0;
     if (!written) {

@@ -21,18 +21,20 @@ struct RegularFileRead {
     Failure failure;  // why, when Failed
 };
 
-// Reads a file whole. A missing path and anything but a regular file (a
-// FIFO, a device, a folder, also behind a symbolic link) is Missing: it is
-// opened without blocking and checked before a byte is read. A file that
-// cannot be read, or is larger than RegularFileMaxBytes (SourceTooLarge), is
-// Failed.
+// Reads a file whole. A missing path (also a dangling link) is Missing. Only
+// a regular file is read: anything else there (a FIFO, a device, a folder,
+// also behind a symbolic link) is Failed with NotRegularFile, found without
+// blocking before a byte is read. A file that cannot be read, or is larger
+// than RegularFileMaxBytes (SourceTooLarge), is Failed.
 RegularFileRead readRegularFile(const QString& path);
 
 // Replaces the file's content with `bytes`. It is written aside and renamed
 // into place, so a failed write leaves the old file whole; a folder that
-// cannot take the new file gets the old file rewritten in place. A symbolic
-// link at `path` is refused (TargetIsLink: its target is never written); the
-// mode of the old file is kept.
+// cannot take the new file gets the old file rewritten in place. Refused,
+// leaving what stands at `path` untouched: a symbolic link (TargetIsLink: its
+// target is never written), anything but a regular file (NotRegularFile), a
+// file without write permission bits (TargetReadOnly, also for root) or one
+// the user may not write. The mode of the old file is kept.
 Result writeRegularFile(const QString& path, const QByteArray& bytes);
 
 } // namespace belvor

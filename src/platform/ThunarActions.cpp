@@ -25,8 +25,10 @@ struct Scan {
     QByteArray bom;
     QString text;
     Span root;              // the whole <actions> element
+    QString rootName;       // as written, with any prefix
     bool emptyRoot = false; // written as <actions/>
-    qsizetype rootEnd = 0;  // where </actions> begins
+    qsizetype rootOpenEnd = 0; // just behind the start tag's '>'
+    qsizetype rootEnd = 0;     // where </actions> begins
     QList<Span> ours;
     QString problem; // why the text cannot be edited, as a reader would say it
 };
@@ -86,7 +88,6 @@ Scan scan(const QByteArray& uca) {
     QXmlStreamReader reader(masked);
     const auto tagStart = [&] { return masked.lastIndexOf(u'<', reader.characterOffset() - 1); };
     int depth = 0;
-    qsizetype rootOpenEnd = 0;
     Span action;
     bool ours = false;
     while (!reader.atEnd()) {
@@ -100,7 +101,8 @@ Scan scan(const QByteArray& uca) {
                     return result;
                 }
                 result.root.begin = tagStart();
-                rootOpenEnd = reader.characterOffset();
+                result.rootName = reader.qualifiedName().toString();
+                result.rootOpenEnd = reader.characterOffset();
             } else if (depth == 2 && reader.name() == kAction) {
                 action.begin = tagStart();
                 ours = false;
@@ -113,7 +115,7 @@ Scan scan(const QByteArray& uca) {
                 result.ours.append({action.begin, reader.characterOffset()});
             if (depth == 1) {
                 result.root.end = reader.characterOffset();
-                result.emptyRoot = result.root.end == rootOpenEnd;
+                result.emptyRoot = result.root.end == result.rootOpenEnd;
                 result.rootEnd = tagStart();
             }
             --depth;
@@ -194,6 +196,18 @@ void removeSpans(QString& text, const QList<Span>& spans) {
     }
 }
 
+// The root holds Belvor's actions back to back and nothing else, not even a
+// line break: the form ticking gives an empty <actions/>.
+bool holdsOnlyOurs(const Scan& found) {
+    qsizetype at = found.rootOpenEnd;
+    for (const Span& span : found.ours) {
+        if (span.begin != at)
+            return false;
+        at = span.end;
+    }
+    return at == found.rootEnd;
+}
+
 Edit notEditable(const QByteArray& uca, const QString& problem) {
     return {uca, Failure{Failure::Kind::NotEditable, {}, problem}};
 }
@@ -201,7 +215,10 @@ Edit notEditable(const QByteArray& uca, const QString& problem) {
 } // namespace
 
 QByteArray emptyFile() {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!-- Started by Belvor for its 转换为Wav action. -->\n"
+                          "<actions>\n</actions>\n")
+        .toUtf8();
 }
 
 QString command(const QString& programPath) {
@@ -225,9 +242,10 @@ Edit withAction(const QByteArray& uca, const QString& programPath) {
         const Span first = found.ours.first();
         text.replace(first.begin, first.end - first.begin, *element);
     } else if (found.emptyRoot) {
-        // <actions/>: written out as a start and an end tag around the action.
-        text.replace(found.root.begin, found.root.end - found.root.begin,
-                     QStringLiteral("<actions>\n") + *element + QStringLiteral("\n</actions>"));
+        // <actions/> becomes <actions>action</actions>, with nothing else
+        // between the tags, which clearing turns back (withoutAction).
+        text.replace(found.root.end - 2, 2,
+                     u'>' + *element + QStringLiteral("</") + found.rootName + u'>');
     } else {
         text.insert(found.rootEnd, *element + u'\n');
     }
@@ -241,7 +259,13 @@ Edit withoutAction(const QByteArray& uca) {
     if (found.ours.isEmpty())
         return {uca, {}};
     QString text = found.text;
-    removeSpans(text, found.ours);
+    if (holdsOnlyOurs(found)) {
+        // As ticking an <actions/> wrote it: back to <actions/>.
+        text.replace(found.rootOpenEnd - 1, found.root.end - found.rootOpenEnd + 1,
+                     QStringLiteral("/>"));
+    } else {
+        removeSpans(text, found.ours);
+    }
     return {found.bom + text.toUtf8(), {}};
 }
 

@@ -16,7 +16,9 @@ namespace belvor::thunaractions {
 // The <unique-id> of Belvor's action.
 inline constexpr char kUniqueId[] = "belvor-convert-to-wav";
 
-// A new file's text, when the user has none and the system offers none.
+// A new file's text, when the user has none and the system offers none. A
+// comment marks it as Belvor's, so that clearing removes only a file that
+// ticking made, never a user's own empty list.
 QByteArray emptyFile();
 
 // The outcome of an edit: the new text, or why the text cannot be edited,
@@ -32,12 +34,15 @@ struct Edit {
 
 // `uca` with Belvor's action for MP3 files, starting `programPath` with the
 // chosen files: written in place of a Belvor action already there, else
-// added, followed by a line break, just before </actions>. Refused when
-// the path has a character that XML cannot hold.
+// added, followed by a line break, just before </actions>; an empty
+// <actions/> becomes <actions>action</actions>. Refused when the path has a
+// character that XML cannot hold.
 Edit withAction(const QByteArray& uca, const QString& programPath);
 
 // `uca` without Belvor's actions, each removed with the one line break that
-// follows it; the text unchanged when it has none.
+// follows it; a root that holds nothing but them, as ticking an empty
+// <actions/> left it, is written as <actions/> again. The text unchanged
+// when it has none.
 Edit withoutAction(const QByteArray& uca);
 
 // The action's command: Thunar replaces %F with the chosen files, each in

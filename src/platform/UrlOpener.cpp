@@ -36,11 +36,12 @@ QUrl openableAddress(const QString& address) {
         const QUrl url(text, QUrl::TolerantMode);
         if (!url.isValid() || !url.host().isEmpty() || !url.path().contains(u'@'))
             return {};
-        // Some mail programs attach the files that an address names: an
-        // address from the site list must not send a person's files away.
-        // Mail programs split fields on ?, & and ; and undo percent-encoding,
-        // so the request is looked for the same way.
-        static const QRegularExpression attach(QStringLiteral("[?&;]\\s*attach"),
+        // Some mail programs attach the files that an address names (attach,
+        // attachment, x-attach...): an address from the site list must not
+        // send a person's files away. Mail programs split fields on ?, & and
+        // ; (some on the commas between addresses too) and undo
+        // percent-encoding, so the request is looked for the same way.
+        static const QRegularExpression attach(QStringLiteral("[?&;,][\\s\\x00-\\x1f]*(?:x[-_.]?)?attach"),
                                                QRegularExpression::CaseInsensitiveOption);
         QByteArray decoded = text.toUtf8();
         for (QByteArray previous; decoded != previous;)

@@ -25,8 +25,9 @@ constexpr qsizetype MaxAddressBytes = 131071;
 
 // The address as it may be opened: http, https, ftp and mailto only; an
 // address without a scheme (www.example.com) is taken as http://. A mailto
-// address that asks to attach files is refused, whatever separates the
-// request (?, &, ;) and in any letter case. Anything else gives an empty
+// address that asks to attach files is refused (a field named attach...,
+// x-attach...), whatever separates the request (?, &, ;, ,), in any letter
+// case and percent-encoded any number of times. Anything else gives an empty
 // (invalid) QUrl.
 QUrl openableAddress(const QString& address);
 

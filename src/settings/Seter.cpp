@@ -235,6 +235,9 @@ void Seter::load() {
     ProgramState& state = m_state;
     state.IniPath = state.SettingsDir + QStringLiteral("Bvr.ini");
     setWindowTitle(kTitle);
+    if (const std::optional<Failure> failure = settingsfile::unreadable(state.IniPath))
+        tell(QStringLiteral("设置文件 %1 无法读取：%2。在能读取它之前，设置不会保存。")
+                 .arg(state.IniPath, failureText(*failure, state.IniPath)));
     m_ui.text1->setText(settingsfile::ReadINI(state.IniPath, QStringLiteral("CtoMenu")));
     if (setCheckValue(m_ui.check1, settingsfile::addCommand(state.IniPath).value_or(0)))
         check1Click();

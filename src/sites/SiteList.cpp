@@ -37,7 +37,10 @@ SiteList::SiteList(QString path) : m_path(std::move(path)) {
 void SiteList::GetList() {
     m_entries.clear();
     m_utf8 = false;
+    m_unreadable.reset();
     const RegularFileRead read = readRegularFile(m_path);
+    if (read.status == RegularFileRead::Status::Failed)
+        m_unreadable = read.failure;
     if (read.status != RegularFileRead::Status::Read)
         return;
     const QByteArray& bytes = read.bytes;
@@ -73,6 +76,8 @@ std::optional<QByteArray> SiteList::encoded(bool utf8) const {
 }
 
 Result SiteList::SaveList() const {
+    if (m_unreadable)
+        return *m_unreadable;
     std::optional<QByteArray> out = encoded(m_utf8);
     if (!m_utf8) {
         QString typed;

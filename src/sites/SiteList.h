@@ -16,17 +16,25 @@ class SiteList {
 public:
     explicit SiteList(QString path);
 
-    // Loads the whole file, replacing what the list held. A missing or
-    // unreadable file, anything but a regular file and a file beyond
-    // RegularFileMaxBytes leave the list empty and say nothing. An odd number
-    // of lines ends with an entry whose address is empty.
+    // Loads the whole file, replacing what the list held. A missing file
+    // leaves the list empty. So does one that exists but could not be read
+    // (unreadable, anything but a regular file, beyond RegularFileMaxBytes),
+    // which unreadable() then names. An odd number of lines ends with an entry
+    // whose address is empty.
     void GetList();
+
+    // Why the file could not be read by the last GetList; none when it was
+    // read or missing. While set, SaveList refuses with it: the empty list
+    // must not take the place of entries that could not be read.
+    const std::optional<Failure>& unreadable() const { return m_unreadable; }
 
     // Rewrites the file with every entry: name line, then address line.
     // Entries not changed since loading keep their bytes. Text typed that GBK
     // cannot hold moves a GBK file to UTF-8 when every kept entry is clean
     // GBK; otherwise the save is refused (TextNotStorable) rather than losing
-    // either. A symbolic link at the path is refused, never written through.
+    // either. Refused too while unreadable() is set, and for whatever
+    // writeRegularFile refuses: a symbolic link, a read-only file, anything
+    // but a regular file.
     Result SaveList() const;
 
     const QString& path() const { return m_path; }
@@ -58,6 +66,7 @@ private:
 
     QString m_path;
     bool m_utf8 = false; // the file was read as UTF-8
+    std::optional<Failure> m_unreadable;
     std::vector<Entry> m_entries;
 };
 

@@ -19,6 +19,31 @@ const QString SiteListEditor::InputTitle = QStringLiteral("请输入");
 SiteListEditor::SiteListEditor(const QString& listPath, QObject* dialogOwner)
     : m_sites(listPath), m_dialogOwner(dialogOwner) {
     m_sites.GetList();
+    if (m_sites.unreadable())
+        tellUnreadable();
+}
+
+// A list that could not be read is not saved over: it is read again first,
+// and an edit waits until it can be read.
+bool SiteListEditor::readable() {
+    if (!m_sites.unreadable())
+        return true;
+    m_sites.GetList();
+    m_selected = -1;
+    m_entryCommandsEnabled = false;
+    m_listToolTip.clear();
+    if (!m_sites.unreadable())
+        return true;
+    tellUnreadable();
+    return false;
+}
+
+void SiteListEditor::tellUnreadable() const {
+    const QString text =
+        QStringLiteral("站点列表 %1 无法读取：%2。在能读取它之前，不能加入、删除或修改站点。")
+            .arg(m_sites.path(), failureText(*m_sites.unreadable(), m_sites.path()));
+    qCInfo(lcSites) << "told:" << text;
+    userDialogs().get().message(m_dialogOwner, text, UserDialogs::Icon::Warning);
 }
 
 void SiteListEditor::select(int index) {
@@ -38,6 +63,8 @@ QString SiteListEditor::addressPrompt(const QString& name) {
 }
 
 void SiteListEditor::add() {
+    if (!readable())
+        return;
     const QString name = ask(NamePrompt, QString());
     if (name.isEmpty())
         return;

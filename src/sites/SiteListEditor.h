@@ -26,7 +26,10 @@ public:
     static const QString InputTitle;
 
     // Loads the list from `listPath` (GetList). `dialogOwner` is the window
-    // the questions belong to; it may be null.
+    // the questions belong to; it may be null. A list file that exists but
+    // cannot be read is named in a message, and every add reads it again:
+    // until it can be read, the add is refused with the same message (the
+    // empty list has no entry to delete or modify).
     SiteListEditor(const QString& listPath, QObject* dialogOwner);
 
     const SiteList& sites() const { return m_sites; }
@@ -57,6 +60,8 @@ private:
     QString ask(const QString& prompt, const QString& defaultText) const;
     static QString addressPrompt(const QString& name);
     void save();
+    bool readable();
+    void tellUnreadable() const;
 
     SiteList m_sites;
     QObject* m_dialogOwner = nullptr;

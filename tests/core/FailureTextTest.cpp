@@ -31,6 +31,9 @@ private slots:
         row(Kind::TargetVanished, "“%1”在写完之前被删除或被替换了",
             "文件在写完之前被删除或被替换了");
         row(Kind::TargetIsLink, "“%1”是符号链接，不经由它写入", "这是符号链接，不经由它写入");
+        row(Kind::TargetReadOnly, "“%1”是只读文件，未改动", "这是只读文件，未改动");
+        row(Kind::NotRegularFile, "“%1”不是普通文件，未读取也未改动",
+            "这不是普通文件，未读取也未改动");
         row(Kind::NoPermission, "没有访问“%1”的权限", "没有访问权限");
         row(Kind::DiskFull, "磁盘已满，“%1”未能写完", "磁盘已满");
         row(Kind::TooLarge, "“%1”已达到文件所能有的最大长度", "已达到文件所能有的最大长度");
@@ -96,7 +99,7 @@ private slots:
     // The tables above cover every kind there is.
     void everyKindIsCovered() {
         const QMetaEnum kinds = QMetaEnum::fromType<Failure::Kind>();
-        QCOMPARE(kinds.keyCount(), 23);
+        QCOMPARE(kinds.keyCount(), 25);
         for (int i = 0; i < kinds.keyCount(); ++i) {
             const Failure failure{Failure::Kind(kinds.value(i)), QStringLiteral("/x"), {}};
             QVERIFY2(!failureText(failure).isEmpty(), kinds.key(i));

@@ -59,6 +59,8 @@ private slots:
     void writeFailures();
     void onlyRegularFiles_data();
     void onlyRegularFiles();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
     void noWriteThroughLinks_data();
     void noWriteThroughLinks();
 
@@ -346,10 +348,9 @@ void ProfileFileTest::writeFailures_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<Failure::Kind>("kind");
     using Kind = Failure::Kind;
-    // Read as a missing file; the new file cannot take the folder's place.
     QTest::newRow("folder in the way") << "Folder.ini/"
                                        << "Jump"
-                                       << "1" << Kind::WriteFailed;
+                                       << "1" << Kind::NotRegularFile;
     QTest::newRow("missing parent folder") << "no/such/Bvr.ini"
                                            << "Jump"
                                            << "1" << Kind::TargetFolderMissing;
@@ -381,27 +382,25 @@ void ProfileFileTest::writeFailures() {
     QVERIFY(!written);
     QCOMPARE(written.failure().kind, kind);
     QCOMPARE(written.failure().path, path);
-    if (kind != Failure::Kind::TextNotStorable) // the system says why
+    if (kind != Failure::Kind::TextNotStorable && kind != Failure::Kind::NotRegularFile)
         QVERIFY2(!written.failure().systemReason.isEmpty(), qPrintable(logText(written)));
     QCOMPARE(contents(), before);
 }
 
-// A FIFO, a device or a folder in the file's place reads as a missing file,
+// A FIFO, a device or a folder in the file's place reads as the defaults,
 // without waiting or reading without end; so does a file far larger than any
-// settings file, which a write then leaves alone.
+// settings file. A write leaves each of them as it stands.
 void ProfileFileTest::onlyRegularFiles_data() {
     QTest::addColumn<QString>("inPlace");
-    QTest::addColumn<bool>("writable");      // a write replaces it with a regular file
-    QTest::addColumn<Failure::Kind>("kind"); // a write's failure, when not writable
-    QTest::newRow("a FIFO") << "fifo" << true << Failure::Kind::WriteFailed;
-    QTest::newRow("a link to the zero device") << "zero" << false << Failure::Kind::TargetIsLink;
-    QTest::newRow("a folder") << "folder" << false << Failure::Kind::WriteFailed;
-    QTest::newRow("an oversized file") << "oversized" << false << Failure::Kind::SourceTooLarge;
+    QTest::addColumn<Failure::Kind>("kind"); // the write's failure
+    QTest::newRow("a FIFO") << "fifo" << Failure::Kind::NotRegularFile;
+    QTest::newRow("a link to the zero device") << "zero" << Failure::Kind::NotRegularFile;
+    QTest::newRow("a folder") << "folder" << Failure::Kind::NotRegularFile;
+    QTest::newRow("an oversized file") << "oversized" << Failure::Kind::SourceTooLarge;
 }
 
 void ProfileFileTest::onlyRegularFiles() {
     QFETCH(QString, inPlace);
-    QFETCH(bool, writable);
     QFETCH(Failure::Kind, kind);
     const QByteArray name = QFile::encodeName(m_path);
     if (inPlace == u"fifo")
@@ -415,20 +414,47 @@ void ProfileFileTest::onlyRegularFiles() {
         oversized += QByteArray(RegularFileMaxBytes, ';');
         QVERIFY(!writeFixture(oversized).isEmpty());
     }
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
 
     QCOMPARE(readWithin(m_path, QStringLiteral("7")), QStringLiteral("7"));
     const Result written = profile::writeString(m_path, "Setting", "Jump", "9");
-    QCOMPARE(written.ok(), writable);
-    if (writable) {
-        QCOMPARE(contents(), QByteArray("[Setting]\r\nJump=9\r\n"));
-    } else {
-        QCOMPARE(written.failure().kind, kind);
-        QCOMPARE(written.failure().path, m_path);
-    }
-    if (!writable && kind != Failure::Kind::TargetIsLink) // the system says why
+    QVERIFY(!written);
+    QCOMPARE(written.failure().kind, kind);
+    QCOMPARE(written.failure().path, m_path);
+    if (kind == Failure::Kind::SourceTooLarge) // the system says why
         QVERIFY2(!written.failure().systemReason.isEmpty(), qPrintable(logText(written)));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
     if (inPlace == u"oversized")
         QVERIFY(contents() == oversized);
+}
+
+// A file made read-only is not replaced, also for root, who could: the
+// write fails, saying so, and content and mode stay.
+void ProfileFileTest::readOnlyFileIsKept_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("read-only for all (0444)") << 0444;
+    QTest::newRow("read-only for its owner alone (0400)") << 0400;
+    QTest::newRow("read-only and executable (0555)") << 0555;
+}
+
+void ProfileFileTest::readOnlyFileIsKept() {
+    QFETCH(int, mode);
+    const QByteArray before = "[Setting]\r\nJump=5\r\n";
+    QVERIFY(!writeFixture(before).isEmpty());
+    const QByteArray name = QFile::encodeName(m_path);
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+    const Result written = profile::writeString(m_path, "Setting", "Jump", "9");
+    QVERIFY(!written);
+    QCOMPARE(written.failure(), (Failure{Failure::Kind::TargetReadOnly, m_path, {}}));
+    struct stat after {};
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(contents(), before);
+    QCOMPARE(readWithin(m_path, QString()), QStringLiteral("5"));
 }
 
 // A link at the file's place is never written through: the write fails,

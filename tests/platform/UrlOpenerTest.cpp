@@ -96,6 +96,31 @@ void UrlOpenerTest::openable_data() {
     QTest::newRow("mailto attaching, encoded twice")
         << "mailto:a@example.com?subject=x%2526%2561ttach=/etc/passwd"
         << "";
+    // attachment and x-attach are asked for as attach is, after any separator
+    // a mail program splits on, also between addresses.
+    QTest::newRow("mailto attachment after a comma") << "mailto:a@x,attachment=/etc/passwd"
+                                                     << "";
+    QTest::newRow("mailto attach after a comma") << "mailto:a@example.com,ATTACH=/etc/passwd"
+                                                 << "";
+    QTest::newRow("mailto x-attach") << "mailto:a@example.com?x-attach=/etc/passwd"
+                                     << "";
+    QTest::newRow("mailto X-Attachment after &")
+        << "mailto:a@example.com?subject=x&X-Attachment=/etc/passwd"
+        << "";
+    QTest::newRow("mailto x-attach, encoded")
+        << "mailto:a@example.com?%78%2D%61ttach=/etc/passwd"
+        << "";
+    QTest::newRow("mailto attachment, encoded comma") << "mailto:a@x%2Cattachment=/etc/passwd"
+                                                      << "";
+    QTest::newRow("mailto attachment, encoded twice after a blank")
+        << "mailto:a@example.com,%2520attachment=/etc/passwd"
+        << "";
+    // The word in an address or a value is no request.
+    QTest::newRow("mailto to an attach mailbox") << "mailto:attach@example.com"
+                                                 << "mailto:attach@example.com";
+    QTest::newRow("mailto subject about attachments")
+        << "mailto:a@example.com?subject=my attachments"
+        << "mailto:a@example.com?subject=my attachments";
     QTest::newRow("smb") << "smb://server/share"
                          << "";
     QTest::newRow("option-like") << "--help"

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace belvor;
 using namespace entrysyntax;
 
@@ -442,6 +444,19 @@ private slots:
                           "</actions>\n<!-- end -->\n");
         QTest::newRow("empty list")
             << QByteArray("<?xml version=\"1.0\"?>\n<actions>\n</actions>\n");
+        // With no system file to go back to, a user's own empty list stays.
+        QTest::newRow("empty list, as Belvor started one before")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n");
+        QTest::newRow("empty element") << QByteArray("<actions/>");
+        QTest::newRow("empty element with a blank and a declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions />\n");
+        QTest::newRow("empty element with an attribute and a prefix")
+            << QByteArray("<t:actions xmlns:t=\"urn:x\" version=\"2\"/>\n");
+        // Another program's id may hold Belvor's as a part: its action stays.
+        QTest::newRow("another program's id ending in Belvor's")
+            << QByteArray("<actions>\n<action>\n\t<name>Other</name>\n"
+                          "\t<unique-id>org.example/belvor-convert-to-wav</unique-id>\n"
+                          "\t<command>other %f</command>\n</action>\n</actions>\n");
     }
 
     void thunarFileKeepsEveryOtherByte() {
@@ -468,6 +483,59 @@ private slots:
         QFile file(ucaPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+    }
+
+    // What stands at uca.xml that is no plain file of the user's to rewrite
+    // is left as it is, as the settings files are: a link is not written
+    // through (its target may lie anywhere), a FIFO is not read or replaced,
+    // a read-only file is not replaced. The failure names the file.
+    void thunarFileInTheWayIsLeftAlone_data() {
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<Failure::Kind>("kind");
+        QTest::newRow("a link to a file elsewhere") << "link" << Failure::Kind::TargetIsLink;
+        QTest::newRow("a dangling link") << "dangling" << Failure::Kind::TargetIsLink;
+        QTest::newRow("a FIFO") << "fifo" << Failure::Kind::NotRegularFile;
+        QTest::newRow("a read-only file") << "read-only" << Failure::Kind::TargetReadOnly;
+    }
+
+    void thunarFileInTheWayIsLeftAlone() {
+        QFETCH(QString, inPlace);
+        QFETCH(Failure::Kind, kind);
+        const QByteArray list = "<?xml version=\"1.0\"?>\n<actions>\n</actions>\n";
+        const QString elsewhere = m_dir.filePath(QStringLiteral("dotfiles/uca.xml"));
+        QFile::remove(elsewhere);
+        QVERIFY(QDir().mkpath(QFileInfo(ucaPath()).path()));
+        const QByteArray name = QFile::encodeName(ucaPath());
+        if (inPlace == u"link")
+            QVERIFY(writeFile(elsewhere, list));
+        if (inPlace == u"link" || inPlace == u"dangling")
+            QVERIFY(QFile::link(elsewhere, ucaPath()));
+        if (inPlace == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (inPlace == u"read-only") {
+            QVERIFY(writeFile(ucaPath(), list));
+            QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        const Result installed = entry().install(entry().typeName(), standIn(QStringLiteral("p")));
+        QCOMPARE(installed.failures(), (QList<Failure>{Failure{kind, ucaPath(), {}}}));
+        QVERIFY(QFileInfo::exists(m_data + u'/' + kDolphin)); // the others are written
+        entry().remove();
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+        if (inPlace == u"link") {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), list);
+        }
+        if (inPlace == u"dangling")
+            QVERIFY(!QFileInfo::exists(elsewhere));
+        QFile::remove(ucaPath());
     }
 
     // A file Thunar could not read either is left alone, and the failure

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace belvor;
 
 namespace {
@@ -328,6 +330,62 @@ private slots:
                  qPrintable(message));
         QVERIFY2(message.section(QStringLiteral("”："), 1).size() > 0, qPrintable(message));
         QCOMPARE(m_state.JumpFrames, 300);
+    }
+
+    // A settings file that is there but cannot be read is named when the
+    // dialog opens, and OK leaves it as it stands; so does OK with a file
+    // made read-only, which it names then.
+    void settingsFileThatCannotBeWrittenIsLeftAlone_data() {
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<QString>("toldAtLoad"); // empty: nothing said at load
+        QTest::newRow("an oversized file") << "oversized" << QStringLiteral("文件太大，未读取");
+        QTest::newRow("a FIFO") << "fifo" << QStringLiteral("这不是普通文件");
+        QTest::newRow("a folder") << "folder" << QStringLiteral("这不是普通文件");
+        QTest::newRow("a read-only file") << "read-only" << QString();
+    }
+    void settingsFileThatCannotBeWrittenIsLeftAlone() {
+        QFETCH(QString, inPlace);
+        QFETCH(QString, toldAtLoad);
+        const QByteArray name = QFile::encodeName(iniPath());
+        QByteArray bytes = "[Setting]\r\nJump=5\r\n";
+        if (inPlace == u"oversized")
+            bytes += QByteArray(6'000'000, ';');
+        if (inPlace == u"oversized" || inPlace == u"read-only")
+            writeIni(bytes);
+        if (inPlace == u"read-only")
+            QCOMPARE(::chmod(name.constData(), 0444), 0);
+        if (inPlace == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (inPlace == u"folder")
+            QVERIFY(QDir().mkdir(iniPath()));
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        m_state.JumpFrames = 5;
+        m_seter = Seter::showFor(nullptr, m_state);
+        QVERIFY(m_seter);
+        QCOMPARE(m_dialogs.messages.size(), toldAtLoad.isEmpty() ? 0 : 1);
+        if (!toldAtLoad.isEmpty()) {
+            const QString told = m_dialogs.messages.first().text;
+            QVERIFY2(told.contains(iniPath()) && told.contains(QStringLiteral("无法读取")) &&
+                         told.contains(toldAtLoad),
+                     qPrintable(told));
+        }
+        child<QSlider>("Slider1")->setValue(300);
+        QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+        QTRY_VERIFY(!m_seter);
+        QCOMPARE(m_dialogs.messages.size(), toldAtLoad.isEmpty() ? 1 : 2);
+        QVERIFY2(m_dialogs.messages.last().text.contains(iniPath()),
+                 qPrintable(m_dialogs.messages.last().text));
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+        if (inPlace == u"folder")
+            QVERIFY(QDir(iniPath()).removeRecursively());
+        else
+            QVERIFY(QFile::remove(iniPath()));
     }
 
     void contextMenuBoxActsOnEveryClick() {

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <optional>
 
 using belvor::LinkWindow;
@@ -232,8 +233,8 @@ private slots:
     }
 
     void notesAndFailedSavesAreShown() {
-        QVERIFY(QDir().mkdir(m_list->path)); // a folder where the list should be
-        SiteListEditor editor(m_list->path, nullptr);
+        const QString path = m_list->dir.filePath(QStringLiteral("gone/NetMp3.list"));
+        SiteListEditor editor(path, nullptr);
         editor.showNotes();
         m_fakes->dialogs.inputAnswers = {QStringLiteral("Delta"), QStringLiteral("delta.example")};
         editor.add();
@@ -242,9 +243,69 @@ private slots:
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0].text, SiteListEditor::NotesText);
         QCOMPARE(messages[0].icon, UserDialogs::Icon::Warning);
-        QVERIFY2(messages[1].text.contains(m_list->path), qPrintable(messages[1].text));
-        QVERIFY(messages[1].text.size() > m_list->path.size() + 10); // and the reason
-        QVERIFY(QFileInfo(m_list->path).isDir());
+        QVERIFY2(messages[1].text.contains(path), qPrintable(messages[1].text));
+        QVERIFY(messages[1].text.size() > path.size() + 10); // and the reason
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A list file that is there but cannot be read is named when the window
+    // opens and at every add, which asks nothing and leaves the file alone;
+    // once the file can be read, the add reads it and keeps its entries.
+    void unreadableListIsNamedAndNotEdited_data() {
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<QString>("reason"); // what the message says of it
+        QTest::newRow("an oversized file") << "oversized" << QStringLiteral("文件太大，未读取");
+        QTest::newRow("a folder") << "folder" << QStringLiteral("这不是普通文件");
+        QTest::newRow("a pipe") << "pipe" << QStringLiteral("这不是普通文件");
+    }
+    void unreadableListIsNamedAndNotEdited() {
+        QFETCH(QString, inPlace);
+        QFETCH(QString, reason);
+        const QByteArray name = QFile::encodeName(m_list->path);
+        if (inPlace == u"oversized") {
+            QByteArray many;
+            for (int i = 0; many.size() < 5'900'000; ++i)
+                many += crlfLines({"site " + QByteArray::number(i), "www.site.example"});
+            QVERIFY(writeFile(m_list->path, many));
+        }
+        if (inPlace == u"folder")
+            QVERIFY(QDir().mkdir(m_list->path));
+        if (inPlace == u"pipe")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        SiteListEditor editor(m_list->path, nullptr);
+        const auto& messages = m_fakes->dialogs.messages;
+        QCOMPARE(messages.size(), 1);
+        const QString told = messages[0].text;
+        QVERIFY2(told.contains(m_list->path) && told.contains(QStringLiteral("无法读取")) &&
+                     told.contains(reason),
+                 qPrintable(told));
+        QCOMPARE(messages[0].icon, UserDialogs::Icon::Warning);
+        QCOMPARE(editor.sites().count(), 0);
+
+        m_fakes->dialogs.inputAnswers = {QStringLiteral("Delta"), QStringLiteral("delta.example")};
+        editor.add();
+        QVERIFY(m_fakes->dialogs.inputs.isEmpty());
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1].text, told);
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mode, before.st_mode);
+
+        if (inPlace == u"folder")
+            QVERIFY(QDir(m_list->path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(m_list->path));
+        QVERIFY(writeFile(m_list->path, ThreeSites));
+        editor.add();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(m_fakes->dialogs.inputs.size(), 2);
+        QCOMPARE(editor.sites().count(), 4);
+        QCOMPARE(readFile(m_list->path), ThreeSites + crlfLines({"Delta", "delta.example"}));
     }
 
     // The window over the same logic: its controls, and what a person's

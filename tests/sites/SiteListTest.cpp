@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using belvor::Failure;
 using belvor::Result;
@@ -15,6 +18,26 @@ using belvor::SiteList;
 using namespace listfiles;
 
 namespace {
+
+// Runs `check` as a user who is not the owner of the test's files: as root,
+// in a child process under the unprivileged uid 65534, with `folder` opened
+// to it; as anyone else, as this user, to whom the mode bits apply alike.
+bool asAnotherUser(const QString& folder, const std::function<bool()>& check) {
+    if (::geteuid() != 0)
+        return check();
+    if (::chmod(QFile::encodeName(folder).constData(), 0777) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 QStringList namesOf(const SiteList& list) {
     QStringList out;
@@ -98,31 +121,99 @@ private slots:
         QCOMPARE(readFile(m_list->path), bytes);
     }
 
-    void nothingToReadLeavesTheListEmpty_data() {
-        QTest::addColumn<QString>("inPlace");
-        QTest::newRow("missing file") << "";
-        QTest::newRow("a folder in its place") << "folder";
-        QTest::newRow("a pipe in its place") << "pipe";
-        QTest::newRow("a link to the zero device") << "zero";
-        QTest::newRow("an oversized file") << "oversized";
-    }
-    void nothingToReadLeavesTheListEmpty() {
-        QFETCH(QString, inPlace);
-        if (inPlace == u"folder")
-            QVERIFY(QDir().mkdir(m_list->path));
-        if (inPlace == u"pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(m_list->path).constData(), 0600), 0);
-        if (inPlace == u"zero")
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_list->path));
-        if (inPlace == u"oversized")
-            QVERIFY(writeFile(m_list->path, crlfLines({"A", "a.org"}) +
-                                                QByteArray(belvor::RegularFileMaxBytes, 'x')));
+    void missingFileLeavesTheListEmpty() {
         SiteList list(m_list->path);
         list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
         list.GetList();
         QCOMPARE(list.count(), 0);
-        QCOMPARE(QFileInfo::exists(m_list->path), !inPlace.isEmpty());
-        QCOMPARE(QFileInfo(m_list->path).isDir(), inPlace == u"folder");
+        QVERIFY(!list.unreadable());
+        list.append(QStringLiteral("A"), QStringLiteral("a.org"));
+        QVERIFY(list.SaveList()); // the first add makes the file
+        QCOMPARE(readFile(m_list->path), crlfLines({"A", "a.org"}));
+    }
+
+    // A file that is there but cannot be read loads as an empty list that
+    // says why, and is never saved over: what it holds may be a thousand
+    // sites, and the empty list in memory must not take their place.
+    void unreadableListIsNeverSavedOver_data() {
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<Failure::Kind>("kind");
+        QTest::newRow("an oversized file") << "oversized" << Failure::Kind::SourceTooLarge;
+        QTest::newRow("a file this user may not read") << "mode 000" << Failure::Kind::NoPermission;
+        QTest::newRow("a folder in its place") << "folder" << Failure::Kind::NotRegularFile;
+        QTest::newRow("a pipe in its place") << "pipe" << Failure::Kind::NotRegularFile;
+        QTest::newRow("a link to the zero device") << "zero" << Failure::Kind::NotRegularFile;
+    }
+    void unreadableListIsNeverSavedOver() {
+        QFETCH(QString, inPlace);
+        QFETCH(Failure::Kind, kind);
+        const QByteArray name = QFile::encodeName(m_list->path);
+        QByteArray bytes;
+        if (inPlace == u"oversized" || inPlace == u"mode 000") {
+            // 5.9 MB of sites, or a small list this user may not read.
+            for (int i = 0; bytes.size() < (inPlace == u"oversized" ? 5'900'000 : 100); ++i)
+                bytes += crlfLines({"site " + QByteArray::number(i),
+                                    "www.site" + QByteArray::number(i) + ".org"});
+            QVERIFY(writeFile(m_list->path, bytes));
+        }
+        if (inPlace == u"mode 000")
+            QCOMPARE(::chmod(name.constData(), 0), 0);
+        if (inPlace == u"folder")
+            QVERIFY(QDir().mkdir(m_list->path));
+        if (inPlace == u"pipe")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (inPlace == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_list->path));
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        // Root reads any file: the one it may not read is tried as another
+        // user, in a folder that user may write.
+        const auto loadAndEdit = [this, kind] {
+            SiteList list(m_list->path);
+            list.append(QStringLiteral("stale"), QStringLiteral("stale.org"));
+            list.GetList();
+            if (list.count() != 0 || !list.unreadable() || list.unreadable()->kind != kind ||
+                list.unreadable()->path != m_list->path)
+                return false;
+            list.append(QStringLiteral("A"), QStringLiteral("a.org"));
+            const Result saved = list.SaveList();
+            return !saved && saved.failure() == *list.unreadable();
+        };
+        if (inPlace == u"mode 000")
+            QVERIFY(asAnotherUser(m_list->dir.path(), loadAndEdit));
+        else
+            QVERIFY(loadAndEdit());
+
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_size, before.st_size);
+        if (!bytes.isEmpty()) {
+            QCOMPARE(::chmod(name.constData(), 0600), 0);
+            QVERIFY(readFile(m_list->path) == bytes);
+        }
+    }
+
+    // A list its owner made read-only is not replaced, also for root, who
+    // could: the save fails, saying so, and bytes and mode stay.
+    void readOnlyListIsKept() {
+        const QByteArray before = crlfLines({"A", "a.org"});
+        QVERIFY(writeFile(m_list->path, before));
+        const QByteArray name = QFile::encodeName(m_list->path);
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+        SiteList list(m_list->path);
+        list.GetList();
+        QVERIFY(!list.unreadable());
+        list.append(QStringLiteral("B"), QStringLiteral("b.org"));
+        const Result saved = list.SaveList();
+        QVERIFY(!saved);
+        QCOMPARE(saved.failure(), (Failure{Failure::Kind::TargetReadOnly, m_list->path, {}}));
+        QCOMPARE(readFile(m_list->path), before);
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, mode_t(0444));
     }
 
     // What is saved reads back unchanged, in the file's own encoding.
@@ -244,7 +335,7 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<Failure::Kind>("kind");
         QTest::newRow("a folder in its place")
-            << QStringLiteral("NetMp3.list") << Failure::Kind::WriteFailed;
+            << QStringLiteral("NetMp3.list") << Failure::Kind::NotRegularFile;
         QTest::newRow("no such folder")
             << QStringLiteral("gone/NetMp3.list") << Failure::Kind::TargetFolderMissing;
     }
@@ -260,7 +351,8 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(saved.failure().kind, kind);
         QCOMPARE(saved.failure().path, path);
-        QVERIFY(!saved.failure().systemReason.isEmpty());
+        if (kind != Failure::Kind::NotRegularFile) // the system says why
+            QVERIFY(!saved.failure().systemReason.isEmpty());
         QCOMPARE(readFile(m_list->dir.filePath(QStringLiteral("NetMp3.list/keep"))),
                  QByteArray("kept"));
     }
