@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int16_t> linear;
     const qint64 linearFrames = readSome(stream, linear, ReadLimit);
     check(stream.samplePosition() == linearFrames, "the position does not count what was read");
+    const bool decodedCleanly = stream.failure().systemReason.isEmpty() &&
+                                linearFrames == std::min(f.totalSamples, ReadLimit);
 
     for (const qint32 frame :
          {f.frameCount / 2, f.frameCount - 1, qint32(1), qint32(40), f.frameCount}) {
@@ -71,13 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(stream.samplePosition() == start + got,
               "the position does not count what was read after a seek");
         // Over the samples both reads gave, within the scanned frames (junk
-        // after them may decode differently). Layer III only: a damaged Layer
-        // I stream read as free format can still resync elsewhere after a seek.
+        // after them may decode differently), where the linear read gave them
+        // all: a stream that ends early on damage gives more or less of its
+        // last frames with other sizes of read.
         const size_t from = size_t(start) * size_t(f.channels);
         const size_t scanned = size_t(f.totalSamples) * size_t(f.channels);
         const size_t common = std::min({block.size(), linear.size() - std::min(from, linear.size()),
                                         scanned - std::min(from, scanned)});
-        check(f.layer != 3 ||
+        check(!decodedCleanly ||
                   std::equal(block.begin(), block.begin() + common, linear.begin() + from),
               "a seek gave other samples than the linear read");
     }
