@@ -101,9 +101,8 @@ void ProgramWindows::showConversionWindow() {
 
     // The conversion window lives until the program ends or the person goes
     // back to the main window, which closes (and deletes) it.
-    auto* window = new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_notice);
-    door->setReceiver([window](const QStringList& handed) { return window->queue().add(handed); });
-    QObject::connect(&window->queue(), &ConversionQueue::ending, door, &ConversionDoor::close);
+    auto* window =
+        new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_notice, door);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(new CloseEndsProgram(window));
     window->show();

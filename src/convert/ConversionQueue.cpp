@@ -11,8 +11,14 @@
 namespace belvor {
 
 ConversionQueue::ConversionQueue(ConversionController& controller, ProgramState& state,
-                                 DesktopNotice* notice, QObject* owner)
+                                 DesktopNotice* notice, ConversionDoor* door, QObject* owner)
     : m_controller(controller), m_state(state), m_notice(notice), m_owner(owner) {
+    if (door) {
+        door->setReceiver([this](const QStringList& files) { return add(files); });
+        connect(this, &ConversionQueue::ending, door, &ConversionDoor::close);
+        // A door that outlives the queue takes nothing more.
+        connect(this, &QObject::destroyed, door, &ConversionDoor::close);
+    }
     connect(&m_controller, &ConversionController::converted, this, &ConversionQueue::onConverted);
     connect(&m_controller, &ConversionController::failed, this, &ConversionQueue::onFailed);
     connect(&m_controller, &ConversionController::progressChanged, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionController.h"
+#include "ConversionDoor.h"
 #include "DesktopNotice.h"
 
 #include <QList>
@@ -27,9 +28,12 @@ public:
     };
 
     // `state` and `controller` must outlive the queue; `notice` may be null
-    // (no notice), `owner` is the window that messages belong to.
+    // (no notice), `owner` is the window that messages belong to. Files
+    // handed over at `door` (may be null) join the queue from now on, also
+    // while a message is up during loading; the door closes when the queue
+    // takes no more.
     ConversionQueue(ConversionController& controller, ProgramState& state, DesktopNotice* notice,
-                    QObject* owner = nullptr);
+                    ConversionDoor* door = nullptr, QObject* owner = nullptr);
 
     // Loading: the start's own files, ProgramState::ConversionFiles (none or
     // one: the one file of CommandArg, as a start with a file converts it).

@@ -72,10 +72,11 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 } // namespace
 
 ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
-                                   QWidget* mainWindow, DesktopNotice* notice)
+                                   QWidget* mainWindow, DesktopNotice* notice,
+                                   ConversionDoor* door)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
       m_state(state), m_controller(std::move(decoder), state, this),
-      m_queue(m_controller, state, notice, this),
+      m_queue(m_controller, state, notice, door, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
     setWindowTitle(QStringLiteral("转换到 Wav"));

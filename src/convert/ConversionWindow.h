@@ -30,8 +30,9 @@ public:
     // the person goes back to it; may be null.
     // It converts on `decoder`; `state` must outlive it, and so must
     // `notice` (may be null: no notice at the end of a batch).
+    // Later starts hand it files at `door` (may be null).
     ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* mainWindow,
-                     DesktopNotice* notice = nullptr);
+                     DesktopNotice* notice = nullptr, ConversionDoor* door = nullptr);
     ~ConversionWindow() override;
 
     ConversionController& controller() { return m_controller; }

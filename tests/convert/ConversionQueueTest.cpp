@@ -4,6 +4,7 @@
 // the queue's place and progress shown beside the one-file controls, and a
 // desktop notice at the end of a batch.
 #include "ConversionWindow.h"
+#include "ConversionDoor.h"
 
 #include "Decoder.h"
 #include "EndProgram.h"
@@ -21,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace belvor;
 using workfiles::readFile;
@@ -182,6 +185,31 @@ private slots:
                      first + QStringLiteral("：目标文件%1已经存在")
                                  .arg(m_work->filePath(QStringLiteral("firstWav")))),
                  qPrintable(m_dialogs.messages[1].text));
+    }
+
+    // A start handing a file over at the window's door (here from a thread
+    // of its own): the window takes it into its queue, and the door closes
+    // when the queue ends.
+    void takesFilesAtItsDoor() {
+        ConversionDoor door;
+        const QString name = m_work->filePath(QStringLiteral("door"));
+        QVERIFY(door.open(name));
+        m_state.CommandArg = copy("a.mp3", "first.mp3");
+        writeFile(m_work->filePath(QStringLiteral("firstWav")), "keep me"); // it waits
+        const QString second = copy("b.mp3", "second.mp3");
+        m_window = std::make_unique<ConversionWindow>(
+            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr,
+            &m_notice, &door);
+        std::atomic<int> handed = -1;
+        std::thread start([&] { handed = handFilesOver(name, {second}, 10000) ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(handed != -1, 15000);
+        start.join();
+        QCOMPARE(handed.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_ends, 1, 30000);
+        expectSameAsMpg123(second, m_work->filePath(QStringLiteral("secondWav")));
+        QVERIFY(!door.isOpen());
+        QVERIFY(!QFileInfo::exists(name));
+        QVERIFY(!handFilesOver(name, {second}, 1000));
     }
 
     // Once the queue ends it takes no more: the start sees to its file.
