@@ -347,6 +347,8 @@ private slots:
         QFETCH(QString, inPlace);
         QFETCH(QString, toldAtLoad);
         const QByteArray name = QFile::encodeName(iniPath());
+        QFile::remove(iniPath()); // what an earlier row may have left
+        QDir().rmdir(iniPath());
         QByteArray bytes = "[Setting]\r\nJump=5\r\n";
         if (inPlace == u"oversized")
             bytes += QByteArray(6'000'000, ';');
