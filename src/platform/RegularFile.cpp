@@ -98,7 +98,7 @@ RegularFileRead readRegularFile(const QString& path) {
 }
 
 Result writeRegularFile(const QString& path, const QByteArray& bytes) {
-    const auto fail = [&path](Failure failure) {
+    const auto fail = [](Failure failure) {
         qCInfo(lcPlatform) << "not written:" << failure;
         return failure;
     };

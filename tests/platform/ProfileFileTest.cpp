@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 #include "AnsiText.h"
+#include "InTheWay.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using namespace belvor;
+using testsupport::nodeAt;
 
 namespace {
 
@@ -402,20 +404,15 @@ void ProfileFileTest::onlyRegularFiles_data() {
 void ProfileFileTest::onlyRegularFiles() {
     QFETCH(QString, inPlace);
     QFETCH(Failure::Kind, kind);
-    const QByteArray name = QFile::encodeName(m_path);
-    if (inPlace == u"fifo")
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-    if (inPlace == u"zero")
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_path));
-    if (inPlace == u"folder")
-        QVERIFY(QDir().mkdir(m_path));
     QByteArray oversized = "[Setting]\r\nJump=5\r\n";
     if (inPlace == u"oversized") {
         oversized += QByteArray(RegularFileMaxBytes, ';');
         QVERIFY(!writeFixture(oversized).isEmpty());
+    } else {
+        QVERIFY(testsupport::putInTheWay(m_path, inPlace));
     }
-    struct stat before {};
-    QCOMPARE(::lstat(name.constData(), &before), 0);
+    const auto before = nodeAt(m_path);
+    QVERIFY(before);
 
     QCOMPARE(readWithin(m_path, QStringLiteral("7")), QStringLiteral("7"));
     const Result written = profile::writeString(m_path, "Setting", "Jump", "9");
@@ -424,10 +421,7 @@ void ProfileFileTest::onlyRegularFiles() {
     QCOMPARE(written.failure().path, m_path);
     if (kind == Failure::Kind::SourceTooLarge) // the system says why
         QVERIFY2(!written.failure().systemReason.isEmpty(), qPrintable(logText(written)));
-    struct stat after {};
-    QCOMPARE(::lstat(name.constData(), &after), 0);
-    QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(after.st_mode, before.st_mode);
+    QVERIFY(nodeAt(m_path) == before);
     if (inPlace == u"oversized")
         QVERIFY(contents() == oversized);
 }

@@ -3,6 +3,7 @@
 // that records its arguments; removal; the MP3 default program untouched.
 #include "FileTypeEntry.h"
 #include "EntrySyntax.h"
+#include "InTheWay.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -511,23 +512,19 @@ private slots:
         if (inPlace == u"link" || inPlace == u"dangling")
             QVERIFY(QFile::link(elsewhere, ucaPath()));
         if (inPlace == u"fifo")
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            QVERIFY(testsupport::putInTheWay(ucaPath(), inPlace));
         if (inPlace == u"read-only") {
             QVERIFY(writeFile(ucaPath(), list));
             QCOMPARE(::chmod(name.constData(), 0444), 0);
         }
-        struct stat before {};
-        QCOMPARE(::lstat(name.constData(), &before), 0);
+        const auto before = testsupport::nodeAt(ucaPath());
+        QVERIFY(before);
 
         const Result installed = entry().install(entry().typeName(), standIn(QStringLiteral("p")));
         QCOMPARE(installed.failures(), (QList<Failure>{Failure{kind, ucaPath(), {}}}));
         QVERIFY(QFileInfo::exists(m_data + u'/' + kDolphin)); // the others are written
         entry().remove();
-        struct stat after {};
-        QCOMPARE(::lstat(name.constData(), &after), 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(after.st_mode, before.st_mode);
-        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(testsupport::nodeAt(ucaPath()) == before);
         if (inPlace == u"link") {
             QFile file(elsewhere);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 #include "Seter.h"
 #include "ContextMenuSwitch.h"
 #include "FileTypeEntry.h"
+#include "InTheWay.h"
 #include "MailLink.h"
 #include "MakerInfo.h"
 #include "ProfileFile.h"
@@ -347,6 +348,8 @@ private slots:
         QFETCH(QString, inPlace);
         QFETCH(QString, toldAtLoad);
         const QByteArray name = QFile::encodeName(iniPath());
+        QFile::remove(iniPath()); // what an earlier row may have left
+        QDir().rmdir(iniPath());
         QByteArray bytes = "[Setting]\r\nJump=5\r\n";
         if (inPlace == u"oversized")
             bytes += QByteArray(6'000'000, ';');
@@ -354,12 +357,10 @@ private slots:
             writeIni(bytes);
         if (inPlace == u"read-only")
             QCOMPARE(::chmod(name.constData(), 0444), 0);
-        if (inPlace == u"fifo")
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        if (inPlace == u"folder")
-            QVERIFY(QDir().mkdir(iniPath()));
-        struct stat before {};
-        QCOMPARE(::lstat(name.constData(), &before), 0);
+        if (inPlace == u"fifo" || inPlace == u"folder")
+            QVERIFY(testsupport::putInTheWay(iniPath(), inPlace));
+        const auto before = testsupport::nodeAt(iniPath());
+        QVERIFY(before);
 
         m_state.JumpFrames = 5;
         m_seter = Seter::showFor(nullptr, m_state);
@@ -377,11 +378,7 @@ private slots:
         QCOMPARE(m_dialogs.messages.size(), toldAtLoad.isEmpty() ? 1 : 2);
         QVERIFY2(m_dialogs.messages.last().text.contains(iniPath()),
                  qPrintable(m_dialogs.messages.last().text));
-        struct stat after {};
-        QCOMPARE(::lstat(name.constData(), &after), 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(after.st_mode, before.st_mode);
-        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(testsupport::nodeAt(iniPath()) == before);
         if (inPlace == u"folder")
             QVERIFY(QDir(iniPath()).removeRecursively());
         else

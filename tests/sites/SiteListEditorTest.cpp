@@ -1,4 +1,5 @@
 #include "SiteListEditor.h"
+#include "InTheWay.h"
 #include "LinkWindow.h"
 #include "ListFiles.h"
 #include "Pointer.h"
@@ -13,7 +14,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <sys/stat.h>
 #include <optional>
 
 using belvor::LinkWindow;
@@ -256,24 +256,21 @@ private slots:
         QTest::addColumn<QString>("reason"); // what the message says of it
         QTest::newRow("an oversized file") << "oversized" << QStringLiteral("文件太大，未读取");
         QTest::newRow("a folder") << "folder" << QStringLiteral("这不是普通文件");
-        QTest::newRow("a pipe") << "pipe" << QStringLiteral("这不是普通文件");
+        QTest::newRow("a pipe") << "fifo" << QStringLiteral("这不是普通文件");
     }
     void unreadableListIsNamedAndNotEdited() {
         QFETCH(QString, inPlace);
         QFETCH(QString, reason);
-        const QByteArray name = QFile::encodeName(m_list->path);
         if (inPlace == u"oversized") {
             QByteArray many;
             for (int i = 0; many.size() < 5'900'000; ++i)
                 many += crlfLines({"site " + QByteArray::number(i), "www.site.example"});
             QVERIFY(writeFile(m_list->path, many));
+        } else {
+            QVERIFY(testsupport::putInTheWay(m_list->path, inPlace));
         }
-        if (inPlace == u"folder")
-            QVERIFY(QDir().mkdir(m_list->path));
-        if (inPlace == u"pipe")
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        struct stat before {};
-        QCOMPARE(::lstat(name.constData(), &before), 0);
+        const auto before = testsupport::nodeAt(m_list->path);
+        QVERIFY(before);
 
         SiteListEditor editor(m_list->path, nullptr);
         const auto& messages = m_fakes->dialogs.messages;
@@ -290,11 +287,7 @@ private slots:
         QVERIFY(m_fakes->dialogs.inputs.isEmpty());
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[1].text, told);
-        struct stat after {};
-        QCOMPARE(::lstat(name.constData(), &after), 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(after.st_size, before.st_size);
-        QCOMPARE(after.st_mode, before.st_mode);
+        QVERIFY(testsupport::nodeAt(m_list->path) == before);
 
         if (inPlace == u"folder")
             QVERIFY(QDir(m_list->path).removeRecursively());

@@ -1,4 +1,5 @@
 #include "SiteList.h"
+#include "InTheWay.h"
 #include "ListFiles.h"
 #include "RegularFile.h"
 
@@ -141,7 +142,7 @@ private slots:
         QTest::newRow("an oversized file") << "oversized" << Failure::Kind::SourceTooLarge;
         QTest::newRow("a file this user may not read") << "mode 000" << Failure::Kind::NoPermission;
         QTest::newRow("a folder in its place") << "folder" << Failure::Kind::NotRegularFile;
-        QTest::newRow("a pipe in its place") << "pipe" << Failure::Kind::NotRegularFile;
+        QTest::newRow("a pipe in its place") << "fifo" << Failure::Kind::NotRegularFile;
         QTest::newRow("a link to the zero device") << "zero" << Failure::Kind::NotRegularFile;
     }
     void unreadableListIsNeverSavedOver() {
@@ -158,14 +159,10 @@ private slots:
         }
         if (inPlace == u"mode 000")
             QCOMPARE(::chmod(name.constData(), 0), 0);
-        if (inPlace == u"folder")
-            QVERIFY(QDir().mkdir(m_list->path));
-        if (inPlace == u"pipe")
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        if (inPlace == u"zero")
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_list->path));
-        struct stat before {};
-        QCOMPARE(::lstat(name.constData(), &before), 0);
+        else if (bytes.isEmpty())
+            QVERIFY(testsupport::putInTheWay(m_list->path, inPlace));
+        const auto before = testsupport::nodeAt(m_list->path);
+        QVERIFY(before);
 
         // Root reads any file: the one it may not read is tried as another
         // user, in a folder that user may write.
@@ -185,11 +182,7 @@ private slots:
         else
             QVERIFY(loadAndEdit());
 
-        struct stat after {};
-        QCOMPARE(::lstat(name.constData(), &after), 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(after.st_mode, before.st_mode);
-        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(testsupport::nodeAt(m_list->path) == before);
         if (!bytes.isEmpty()) {
             QCOMPARE(::chmod(name.constData(), 0600), 0);
             QVERIFY(readFile(m_list->path) == bytes);
