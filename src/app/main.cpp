@@ -18,7 +18,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", platform);
     // Started once the environment is set: the reading thread looks into it.
     belvor::FontPreload fonts;
+    belvor::ChineseDates dates;
     QApplication app(argc, argv);
+    dates.restore();
     belvor::setUpApplication(app);
     // The main window stays loaded (hidden) while the conversion window runs;
     // the program ends through EndProgram, not when a window closes.

@@ -21,7 +21,8 @@ Result ModuleSoundOutput::load() {
     const auto make = reinterpret_cast<Make>(module.resolve("belvor_make_sound_output"));
     if (!make)
         // Qt's reason names the module; the path of a failure is the song's.
-        return Failure{Failure::Kind::SoundOutputUnavailable, {}, module.errorString()};
+        return Failure{Failure::Kind::SoundOutputUnavailable, {}, module.errorString(),
+                       Failure::SoundModuleMissing};
     m_device.reset(make(m_deviceId.constData()));
     // The module's code words its failures; they are logged here, in the
     // engine's category.

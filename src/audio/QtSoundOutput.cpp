@@ -17,21 +17,22 @@ QAudioDevice outputDevice(const QByteArray& id) {
     return {};
 }
 
-// The sink's own words for what went wrong.
-QString sinkErrorText(QAudio::Error error) {
+// The sink's error as a failure: words for the log, a code for the window.
+Failure sinkFailure(Failure::Kind kind, QAudio::Error error) {
     switch (error) {
     case QAudio::OpenError:
-        return QStringLiteral("the device could not be opened");
+        return {kind, {}, QStringLiteral("the device could not be opened"), Failure::DeviceNotOpened};
     case QAudio::IOError:
-        return QStringLiteral("the device failed to take data");
+        return {kind, {}, QStringLiteral("the device failed to take data"),
+                Failure::DeviceRefusedData};
     case QAudio::UnderrunError:
-        return QStringLiteral("the device ran out of data");
+        return {kind, {}, QStringLiteral("the device ran out of data"), Failure::DeviceRanDry};
     case QAudio::FatalError:
-        return QStringLiteral("the device is gone");
+        return {kind, {}, QStringLiteral("the device is gone"), Failure::DeviceGone};
     case QAudio::NoError:
         break;
     }
-    return {};
+    return {kind, {}, {}};
 }
 
 } // namespace
@@ -47,11 +48,11 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     stop();
     const QAudioDevice device = outputDevice(m_deviceId);
     if (device.isNull())
-        return Failure{
-            Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("no sound output device")};
+        return Failure{Failure::Kind::SoundOutputUnavailable, {},
+                       QStringLiteral("no sound output device"), Failure::NoSoundDevice};
     if (!pcm.isValid())
-        return Failure{
-            Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("no valid sample format")};
+        return Failure{Failure::Kind::SoundOutputUnavailable, {},
+                       QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
     QAudioFormat format;
     format.setSampleRate(pcm.sampleRate);
     format.setChannelCount(pcm.channels);
@@ -64,7 +65,7 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     m_sink->start(source);
     if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
         m_sink.reset();
-        return Failure{Failure::Kind::SoundOutputUnavailable, {}, sinkErrorText(error)};
+        return sinkFailure(Failure::Kind::SoundOutputUnavailable, error);
     }
     return {};
 }
@@ -98,7 +99,7 @@ void QtSoundOutput::onStateChanged() {
     // The sink may still be inside its own call: let it go on the next turn.
     m_sink->disconnect(this);
     m_sink.release()->deleteLater();
-    reportFailure({Failure::Kind::SoundOutputFailed, {}, sinkErrorText(error)});
+    reportFailure(sinkFailure(Failure::Kind::SoundOutputFailed, error));
 }
 
 } // namespace belvor

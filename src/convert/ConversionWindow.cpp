@@ -4,6 +4,7 @@
 #include "ElidingLabel.h"
 #include "EndProgram.h"
 #include "MakerInfo.h"
+#include "OwnWindow.h"
 #include "ProgramState.h"
 #include "ScreenCentre.h"
 #include "Tips.h"
@@ -74,11 +75,12 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
                                    QWidget* mainWindow, DesktopNotice* notice,
                                    ConversionDoor* door)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
       m_state(state), m_controller(std::move(decoder), state, this),
       m_queue(m_controller, state, notice, door, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));
+    keepOffTaskbar(this);
     setWindowTitle(QStringLiteral("转换到 Wav"));
     setAccessibleName(QStringLiteral("Mp3 转换到 Wav 窗口"));
     setFixedSize(WindowRect.size());

@@ -2,6 +2,8 @@
 
 #include "UrlOpener.h"
 
+#include <cerrno>
+
 namespace belvor {
 
 namespace {
@@ -46,6 +48,46 @@ constexpr Wording kWordings[] = {
     {Kind::SoundOutputFailed, "播放“%1”时声音输出中断了", "声音输出中断了"},
 };
 
+struct ReasonWording {
+    int reason; // errno or Failure::SoundReason
+    const char* text;
+};
+
+// The system's common refusals, worded alike in every locale: the machine may
+// have no Chinese messages, and strerror() answers in its own language.
+constexpr ReasonWording kReasons[] = {
+    {ENOSPC, "设备上没有剩余空间"},
+    {EDQUOT, "超出磁盘配额"},
+    {EACCES, "权限不够"},
+    {EPERM, "不允许的操作"},
+    {ENOENT, "没有这个文件或文件夹"},
+    {ENOTDIR, "不是文件夹"},
+    {EISDIR, "是一个文件夹"},
+    {EROFS, "只读文件系统"},
+    {EFBIG, "文件过大"},
+    {EIO, "输入/输出错误"},
+    {EMLINK, "链接过多"},
+    {ELOOP, "符号链接的层次过多"},
+    {ENAMETOOLONG, "文件名过长"},
+    {EEXIST, "文件已存在"},
+    {Failure::NoSoundDevice, "没有声音输出设备"},
+    {Failure::NoSampleFormat, "声音设备不支持这种采样格式"},
+    {Failure::DeviceNotOpened, "无法打开声音设备"},
+    {Failure::DeviceRefusedData, "声音设备不接收数据"},
+    {Failure::DeviceRanDry, "声音设备的数据用完了"},
+    {Failure::DeviceGone, "声音设备已不存在"},
+    {Failure::SoundModuleMissing, "无法载入声音模块"},
+};
+
+// The reason in brackets' words: ours for a known code, else the system's
+// own text (a rarer errno, or a library's words).
+QString reasonText(const Failure& failure) {
+    for (const ReasonWording& r : kReasons)
+        if (failure.reason != 0 && r.reason == failure.reason)
+            return QString::fromUtf8(r.text);
+    return failure.systemReason;
+}
+
 } // namespace
 
 QString failureText(const Failure& failure, const QString& named) {
@@ -68,8 +110,9 @@ QString failureText(const Failure& failure, const QString& named) {
         showPath ? QString::fromUtf8(wording->withPath).replace(QStringLiteral("%1"), failure.path)
                  : QString::fromUtf8(wording->named);
     // The fixed message of an existing target stands as it is.
-    if (!failure.systemReason.isEmpty() && failure.kind != Kind::TargetExists)
-        text += QStringLiteral("（%1）").arg(failure.systemReason);
+    const QString reason = reasonText(failure);
+    if (!reason.isEmpty() && failure.kind != Kind::TargetExists)
+        text += QStringLiteral("（%1）").arg(reason);
     return text;
 }
 

@@ -40,14 +40,14 @@ Failure Failure::fromWriteError(const QString& path, int error) {
         kind = Kind::TargetFolderMissing;
     else if (error == EEXIST)
         kind = Kind::TargetExists;
-    return {kind, path, systemText(error)};
+    return {kind, path, systemText(error), error};
 }
 
 Failure Failure::fromReadError(const QString& path, int error) {
     Kind kind = commonKind(error).value_or(Kind::SourceUnreadable);
     if (error == ENOENT || error == ENOTDIR)
         kind = Kind::SourceMissing;
-    return {kind, path, systemText(error)};
+    return {kind, path, systemText(error), error};
 }
 
 namespace {

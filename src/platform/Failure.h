@@ -46,9 +46,23 @@ public:
     };
     Q_ENUM(Kind)
 
+    // Reasons of the sound output, beside errno's; negative, so never an errno.
+    enum SoundReason : int {
+        NoSoundDevice = -1,      // no output device at all
+        NoSampleFormat = -2,     // the stream's format is not one a device plays
+        DeviceNotOpened = -3,    // the device refused to open
+        DeviceRefusedData = -4,  // the device failed to take data
+        DeviceRanDry = -5,       // the device ran out of data
+        DeviceGone = -6,         // the device went away
+        SoundModuleMissing = -7, // the sound module could not be loaded
+    };
+
     Kind kind = Kind::WriteFailed;
     QString path;
-    QString systemReason;
+    QString systemReason; // for the log: the system's words, in its locale
+    // The reason as a code: errno, a SoundReason, or 0 when there is none.
+    // failureText() words it in Chinese whatever the locale.
+    int reason = 0;
 
     // A failure to create or write `path`, from the errno the system gave.
     static Failure fromWriteError(const QString& path, int error);

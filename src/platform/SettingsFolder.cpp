@@ -11,12 +11,6 @@
 
 namespace belvor {
 
-namespace {
-
-const QString kSiteList = QStringLiteral("NetMp3.list");
-
-} // namespace
-
 SettingsEnvironment SettingsEnvironment::current() {
     return {qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME")};
 }
@@ -41,24 +35,40 @@ bool writableByUser(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
-QString shippedSiteList(const QString& appDir) {
-    return QDir::cleanPath(appDir + QStringLiteral("../share/belvor/") + kSiteList);
+QString shippedFile(const QString& appDir, const QString& name) {
+    const QString beside = appDir + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(appDir + QStringLiteral("../share/belvor/") + name);
+    return QFileInfo::exists(installed) ? installed : QString();
 }
 
-Result prepareSettingsFolder(const QString& folder, const QString& shippedList) {
+Result prepareSettingsFolder(const QString& folder, const QString& appDir) {
     if (!QDir().mkpath(folder))
         return Failure::folderNotCreated(folder, errno);
-    const QFileInfo list(folder + kSiteList);
-    QFile shipped(shippedList);
-    if (!list.exists() && !list.isSymLink() && shipped.exists() && !shipped.copy(list.filePath()))
-        return Failure::fromWriteError(shipped, list.filePath(), errno);
+    for (const QString& name : {QStringLiteral("NetMp3.list"), QStringLiteral("Bvr.ini")}) {
+        const QFileInfo own(folder + name);
+        if (own.exists() || own.isSymLink())
+            continue;
+        const QString shipped = shippedFile(appDir, name);
+        if (shipped.isEmpty())
+            continue;
+        // QFile::copy never replaces a file that appeared meanwhile.
+        QFile source(shipped);
+        if (!source.copy(own.filePath()))
+            return Failure::fromWriteError(source, own.filePath(), errno);
+        // The user's own copy, whatever the shipped file's mode: the program
+        // saves into it.
+        QFile::setPermissions(own.filePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::ReadOther);
+    }
     return {};
 }
 
 QString settingsFolder(const QString& appDir, const SettingsEnvironment& environment) {
     const QString folder = settingsFolderFor(appDir, writableByUser(appDir), environment);
     // Not told at start: the first read or save there tells what is wrong.
-    if (const Result prepared = prepareSettingsFolder(folder, shippedSiteList(appDir)); !prepared)
+    if (const Result prepared = prepareSettingsFolder(folder, appDir); !prepared)
         qCInfo(lcPlatform) << "settings folder not prepared:" << prepared.failure();
     return folder;
 }

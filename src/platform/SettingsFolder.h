@@ -27,15 +27,17 @@ QString settingsFolderFor(const QString& appDir, bool appDirWritable,
 // True when the user running this process may write files into `folder`.
 bool writableByUser(const QString& folder);
 
-// The site list an installation ships: ../share/belvor/NetMp3.list from the
-// program folder `appDir`.
-QString shippedSiteList(const QString& appDir);
+// The file `name` that the program in `appDir` ships for its users: beside
+// the program (an unpacked folder, as the old program's), else in
+// ../share/belvor/ (an installed program). Empty when it ships none.
+QString shippedFile(const QString& appDir, const QString& name);
 
 // Makes `folder` ready for use: created when missing, and given a copy of
-// `shippedList` when it has no NetMp3.list yet. Files already there, such as
-// the old program's GBK ones, are never touched. Fails with the first step
-// that failed (FolderNotCreated for the folder, or the copy's failure).
-Result prepareSettingsFolder(const QString& folder, const QString& shippedList);
+// each file the program in `appDir` ships (NetMp3.list, Bvr.ini) that it has
+// not got yet, writable by the user. Files already there, such as the old
+// program's GBK ones, are never touched. Fails with the first step that
+// failed (FolderNotCreated for the folder, or a copy's failure).
+Result prepareSettingsFolder(const QString& folder, const QString& appDir);
 
 // The three above for the running program and user: the folder, ready.
 QString settingsFolder(const QString& appDir,

@@ -1,6 +1,7 @@
 #include "Seter.h"
 
 #include "MailLink.h"
+#include "OwnWindow.h"
 #include "Twips.h"
 
 #include "FailureText.h"
@@ -143,17 +144,18 @@ Seter* Seter::showFor(QWidget* owner, ProgramState& state) {
     }
     open = new Seter(owner, state);
     open->setAttribute(Qt::WA_DeleteOnClose);
-    open->show();
+    showCentredOn(open, owner);
     open->repaint(); // visible while it fills
     open->load();
     return open;
 }
 
 Seter::Seter(QWidget* owner, ProgramState& state)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(owner, kOwnWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_state(state) {
     setObjectName(QStringLiteral("Seter"));
+    keepOffTaskbar(this);
     QFont face = font(); // "MS Sans Serif" 8: the desktop's sans-serif face
     face.setPointSizeF(8.25);
     setFont(face);

@@ -1,6 +1,7 @@
 #include "SideWindow.h"
 
 #include "HotSpot.h"
+#include "OwnWindow.h"
 #include "WindowDragger.h"
 
 #include <QPainter>
@@ -9,10 +10,11 @@ namespace belvor {
 
 SideWindow::SideWindow(const QString& objectName, const QString& title, QSize size,
                        const QString& picture, QRect closeSpot)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_picture({{picture, QPointF()}}),
+    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_picture({{picture, QPointF()}}),
       m_close(new HotSpot(this, QStringLiteral("Label1"), closeSpot)) {
     Q_ASSERT_X(!m_picture.size().isEmpty(), "SideWindow", "background picture missing");
     setObjectName(objectName);
+    keepOffTaskbar(this);
     setWindowTitle(title);
     setAccessibleName(title);
     setAttribute(Qt::WA_DeleteOnClose);

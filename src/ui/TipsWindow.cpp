@@ -1,6 +1,7 @@
 #include "TipsWindow.h"
 
 #include "HotSpot.h"
+#include "OwnWindow.h"
 #include "Tips.h"
 #include "Twips.h"
 #include "WindowDragger.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTextDocument>
 
 namespace belvor {
 
@@ -22,6 +24,24 @@ const QColor kTeal(0, 128, 128);
 // The bottom pixel row lies below the 65-pixel picture: a shadow line.
 const QColor kBelowPicture(0x1d, 0x31, 0x39);
 
+// The box holds two lines, but Chinese text lays out in the CJK face, whose
+// lines are taller than the window font's own (Noto Sans CJK: 1.45 em): the
+// largest size, up to the window's, at which two lines of both fit whole,
+// descenders included. The label lays out its text as this document does.
+QFont twoLinesIn(QFont font, QSize box) {
+    for (int pixels = QFontInfo(font).pixelSize(); pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        QTextDocument sample;
+        sample.setDocumentMargin(0);
+        sample.setDefaultFont(font);
+        sample.setTextWidth(box.width());
+        sample.setPlainText(QStringLiteral("提示信息gpÅ\n播放gjpqy"));
+        if (sample.size().height() <= box.height())
+            break;
+    }
+    return font;
+}
+
 } // namespace
 
 TipsWindow* TipsWindow::current() {
@@ -35,10 +55,11 @@ TipsWindow* TipsWindow::load() {
 }
 
 TipsWindow::TipsWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint),
       m_background({{QStringLiteral(":/art/tips.svg"), {}}}), m_text(new QLabel(this)),
       m_closeSpot(new HotSpot(this, QStringLiteral("Label2"), twipsRect(7050, 150, 165, 165))) {
     setObjectName(QStringLiteral("frmTsl"));
+    keepOffTaskbar(this);
     setWindowTitle(QStringLiteral("提示信息窗口"));
     setAccessibleName(windowTitle());
     setFixedSize(twipsToPixels(7350), twipsToPixels(990));
@@ -48,6 +69,7 @@ TipsWindow::TipsWindow()
 
     m_text->setObjectName(QStringLiteral("Label1"));
     m_text->setGeometry(twipsRect(360, 240, 6390, 510));
+    m_text->setFont(twoLinesIn(font(), m_text->size()));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);

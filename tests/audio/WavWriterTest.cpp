@@ -180,7 +180,7 @@ void WavWriterTest::unwritableTarget() {
     const Result opened = writer.open(path, 44100, 2);
     QVERIFY(!opened);
     QVERIFY(!writer.isOpen());
-    const Failure expected{kind, path, QString::fromLocal8Bit(std::strerror(error))};
+    const Failure expected{kind, path, QString::fromLocal8Bit(std::strerror(error)), error};
     QCOMPARE(opened.failure(), expected);
     const int16_t samples[4] = {};
     QVERIFY(!writer.write(samples, 2));

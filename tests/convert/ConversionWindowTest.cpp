@@ -279,17 +279,15 @@ private slots:
         QTest::newRow("no such target folder")
             << ""
             << "nowhere/x.wav"
-            << QStringLiteral("目标文件夹不存在（%1）")
-                   .arg(QString::fromLocal8Bit(std::strerror(ENOENT)));
+            << QStringLiteral("目标文件夹不存在（没有这个文件或文件夹）");
         QTest::newRow("a read-only folder")
             << "read-only"
             << "mounted/x.wav"
-            << QStringLiteral("没有访问权限（%1）")
-                   .arg(QString::fromLocal8Bit(std::strerror(EROFS)));
+            << QStringLiteral("没有访问权限（只读文件系统）");
         QTest::newRow("a full disk")
             << "full"
             << "mounted/x.wav"
-            << QStringLiteral("磁盘已满（%1）").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            << QStringLiteral("磁盘已满（设备上没有剩余空间）");
     }
     void failureIsToldPlainly() {
         QFETCH(QString, setup);
@@ -450,7 +448,8 @@ private slots:
         QCOMPARE(m_window->objectName(), QStringLiteral("Towav"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("转换到 Wav"));
         QCOMPARE(m_window->size(), twipsRect(0, 0, 7065, 1740).size());
-        QVERIFY(m_window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
+        QCOMPARE(m_window->windowType(), Qt::Window);
+        QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(m_window->windowIcon().cacheKey(), m_main->windowIcon().cacheKey());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(qAbs(m_window->geometry().center().x() - screen.center().x()) <= 1);

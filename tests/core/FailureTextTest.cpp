@@ -76,6 +76,42 @@ private slots:
         QCOMPARE(failureText({kind, path, {}}, QStringLiteral("/other.wav")), withPathText);
     }
 
+    // The common reasons read in Chinese from their code, whatever language
+    // the system's own text is in; the system's text stays for the log.
+    void reasonsAreWordedFromTheirCode_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("words");
+        const auto row = [](const char* name, int reason, const char* words) {
+            QTest::newRow(name) << reason << QString::fromUtf8(words);
+        };
+        row("ENOSPC", ENOSPC, "设备上没有剩余空间");
+        row("EACCES", EACCES, "权限不够");
+        row("ENOENT", ENOENT, "没有这个文件或文件夹");
+        row("ENOTDIR", ENOTDIR, "不是文件夹");
+        row("EROFS", EROFS, "只读文件系统");
+        row("EFBIG", EFBIG, "文件过大");
+        row("EIO", EIO, "输入/输出错误");
+        row("EMLINK", EMLINK, "链接过多");
+        row("ENAMETOOLONG", ENAMETOOLONG, "文件名过长");
+        row("no sound device", Failure::NoSoundDevice, "没有声音输出设备");
+        row("device gone", Failure::DeviceGone, "声音设备已不存在");
+        row("no sound module", Failure::SoundModuleMissing, "无法载入声音模块");
+    }
+    void reasonsAreWordedFromTheirCode() {
+        QFETCH(int, reason);
+        QFETCH(QString, words);
+        const QString path = QStringLiteral("/音乐/song.Wav");
+        const QString english = QStringLiteral("Some text in the system's language");
+        const Failure failure{Failure::Kind::WriteFailed, path, english, reason};
+        QCOMPARE(failureText(failure, path), QStringLiteral("无法写入（%1）").arg(words));
+        QVERIFY(logText(failure).contains(english));
+        if (reason > 0) {
+            const Failure fromSystem = Failure::fromWriteError(path, reason);
+            QCOMPARE(fromSystem.reason, reason);
+            QVERIFY(failureText(fromSystem).endsWith(QStringLiteral("（%1）").arg(words)));
+        }
+    }
+
     // An address too long to hand to the desktop: its length as it would be
     // handed over, encoded, and the most the system takes.
     void addressTooLongStatesTheLimit_data() {
@@ -136,6 +172,7 @@ private slots:
         QCOMPARE(failure.kind, kind);
         QCOMPARE(failure.path, path);
         QCOMPARE(failure.systemReason, QString::fromLocal8Bit(std::strerror(error)));
+        QCOMPARE(failure.reason, error);
     }
 };
 

@@ -77,6 +77,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << QStringLiteral("bin/belvor");
         QTest::newRow("site list") << QStringLiteral("share/belvor/NetMp3.list");
+        QTest::newRow("settings") << QStringLiteral("share/belvor/Bvr.ini");
         QTest::newRow("screenshot") << QStringLiteral("share/belvor/screenshot.png");
         QTest::newRow("desktop entry")
             << QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop");
@@ -96,6 +97,8 @@ private slots:
         QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/belvor")).isExecutable());
         QCOMPARE(readFile(m_prefix + QStringLiteral("/share/belvor/NetMp3.list")),
                  readFile(QStringLiteral(BELVOR_SOURCE_DIR "/data/NetMp3.list")));
+        QCOMPARE(readFile(m_prefix + QStringLiteral("/share/belvor/Bvr.ini")),
+                 readFile(QStringLiteral(BELVOR_SOURCE_DIR "/data/Bvr.ini")));
         QCOMPARE(readFile(m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/") +
                           kAppId + QStringLiteral(".svg")),
                  readFile(QStringLiteral(BELVOR_SOURCE_DIR "/art/icon.svg")));

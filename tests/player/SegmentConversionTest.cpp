@@ -14,18 +14,10 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 using namespace belvor;
 using playertest::typeInto;
-
-namespace {
-QString systemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-} // namespace
 
 // Converting a segment from the main window: what lands in the WAV file,
 // compared with ffmpeg's own decode, and the answers that start nothing.
@@ -194,11 +186,11 @@ void SegmentConversionTest::refusedTargets_data() {
     QTest::newRow("no such folder")
         << "missing/cut"
         << ""
-        << "无法转换到 %1/missing/cut.wav：目标文件夹不存在（" + systemText(ENOENT) + "）" << true;
+        << "无法转换到 %1/missing/cut.wav：目标文件夹不存在（没有这个文件或文件夹）" << true;
     QTest::newRow("folder is a file")
         << "plain.txt/cut"
         << "plain.txt"
-        << "无法转换到 %1/plain.txt/cut.wav：目标文件夹不存在（" + systemText(ENOTDIR) + "）"
+        << "无法转换到 %1/plain.txt/cut.wav：目标文件夹不存在（不是文件夹）"
         << true;
 }
 
@@ -252,8 +244,7 @@ void SegmentConversionTest::vanishedSource() {
     QCOMPARE(m_player.dialogs.messages.size(), 1);
     // The source is blamed, not the target.
     QCOMPARE(m_player.dialogs.messages[0].text, "无法转换到 " + m_dir.filePath("from-gone.wav") +
-                                                    "：找不到文件“" + copy + "”（" +
-                                                    systemText(ENOENT) + "）");
+                                                    "：找不到文件“" + copy + "”（没有这个文件或文件夹）");
     QVERIFY(!QFile::exists(m_dir.filePath("from-gone.wav")));
     QVERIFY(!m_player.window->watchTimer()->isActive());
 }

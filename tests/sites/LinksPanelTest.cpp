@@ -37,17 +37,19 @@ private slots:
     void init() { m_fakes = std::make_unique<StandIns>(); }
     void cleanup() { m_fakes.reset(); }
 
-    // Every address is a real web address that may be opened, and entry 2
-    // is the program's own site.
+    // Every address is a real web address that may be opened; the maker's
+    // own lie in example.org, and no download site passes for the maker's.
     void entriesComeFromTheMakersAddresses() {
         const auto& info = belvor::makerInfo();
-        QCOMPARE(LinksPanel::address(2), info.webAddress);
+        QCOMPARE(QUrl(info.webAddress).host(), QStringLiteral("belvor.example.org"));
+        QVERIFY(info.mailAddress.endsWith(QStringLiteral("@example.org")));
         QVERIFY(belvor::openableAddress(info.webAddress).isValid());
         QVERIFY(belvor::openableAddress(QStringLiteral("mailto:") + info.mailAddress).isValid());
         for (int i = 0; i < LinksPanel::EntryCount; ++i) {
             const QUrl url = belvor::openableAddress(LinksPanel::address(i));
             QVERIFY2(url.scheme() == u"https", qPrintable(LinksPanel::address(i)));
             QVERIFY(!LinksPanel::name(i).isEmpty());
+            QVERIFY(!url.host().endsWith(QStringLiteral("example.org")));
             QCOMPARE(LinksPanel::toolTip(i), LinksPanel::name(i) + u' ' + LinksPanel::address(i));
         }
     }
@@ -106,7 +108,8 @@ private slots:
         SoftupWindow window;
         QCOMPARE(window.objectName(), QStringLiteral("Softup"));
         QCOMPARE(window.size(), twipsRect(0, 0, 1920, 4530).size());
-        QVERIFY(window.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         for (int i = 0; i < LinksPanel::EntryCount; ++i) {
             QLabel* name = label(&window, i);
             QVERIFY(name);

@@ -333,7 +333,8 @@ private slots:
         LinkWindow window(m_list->path);
         QCOMPARE(window.objectName(), QStringLiteral("Link"));
         QCOMPARE(window.size(), twipsRect(0, 0, 1905, 4500).size());
-        QVERIFY(window.windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint));
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         auto* control = window.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), place);

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -220,8 +222,10 @@ void AppGuiTest::openFile() {
     QCOMPARE(filters, QStringList{QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)")});
     QCOMPARE(lookIn, QStringLiteral("查找范围：")); // Qt's own word for "Look in:"
 
-    // What the dialog lists in that folder.
+    // What the dialog lists in that folder, its types and dates in Chinese.
+    QVERIFY(songs.mkpath(QStringLiteral("专辑")));
     QStringList listed;
+    QMap<QString, QStringList> columns; // name: type, date
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
@@ -232,14 +236,24 @@ void AppGuiTest::openFile() {
             // The model reads the folder on a thread of its own.
             QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
             QTest::qWait(200);
-            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-                listed << model->index(row, 0, view->rootIndex()).data().toString();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QString name = model->index(row, 0, view->rootIndex()).data().toString();
+                listed << name;
+                columns[name] = QStringList{model->index(row, 2, view->rootIndex()).data().toString(),
+                                            model->index(row, 3, view->rootIndex()).data().toString()};
+            }
         }
         static_cast<QDialog*>(box)->reject();
     });
     QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
     listed.sort();
-    QCOMPARE(listed, (QStringList{"LOUD.MP3", "a.mp3", "b.Mp2", "c.mP3", "d.MP2"}));
+    QCOMPARE(listed, (QStringList{"LOUD.MP3", "a.mp3", "b.Mp2", "c.mP3", "d.MP2", "专辑"}));
+    QCOMPARE(columns.value(QStringLiteral("专辑")).value(0), QStringLiteral("文件夹"));
+    QCOMPARE(columns.value(QStringLiteral("a.mp3")).value(0), QStringLiteral("MP3 音频"));
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QCOMPARE(columns.value(QStringLiteral("a.mp3")).value(1),
+             chinese.toString(QFileInfo(songs.filePath(QStringLiteral("a.mp3"))).lastModified(),
+                              QLocale::ShortFormat));
 }
 
 void AppGuiTest::openFileCancelled() {
@@ -248,11 +262,12 @@ void AppGuiTest::openFileCancelled() {
 }
 
 void AppGuiTest::folder() {
-    QString title;
+    QString title, start;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
         title = box->windowTitle();
+        start = box->directory().absolutePath();
         // Choosing a folder is opening it and pressing Choose: no file name
         // typed, so no race with the dialog's file list loading.
         box->setDirectory(m_dir.path());
@@ -260,6 +275,7 @@ void AppGuiTest::folder() {
     });
     QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("选择驱动器或文件夹: ")), m_dir.path());
     QCOMPARE(title, QStringLiteral("选择驱动器或文件夹: "));
+    QCOMPARE(start, QDir::homePath());
 
     answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("t")), QString());
@@ -272,7 +288,9 @@ int main(int argc, char** argv) {
         std::printf("%g %s\n", dpi, largeFontDisplay(dpi) ? "large" : "normal");
         return 0;
     }
+    ChineseDates dates;
     QApplication app(argc, argv);
+    dates.restore();
     AppGuiTest test;
     return QTest::qExec(&test, argc, argv);
 }

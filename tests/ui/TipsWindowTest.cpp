@@ -140,7 +140,10 @@ void TipsWindowTest::places() {
     QCOMPARE(tips->objectName(), QStringLiteral("frmTsl"));
     QCOMPARE(tips->size(), twipsRect(0, 0, 7350, 990).size());
     QVERIFY(tips->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(tips->windowType(), Qt::Tool);
+    // A window of its own, transient for none, so it stays when the main
+    // window is minimized.
+    QCOMPARE(tips->windowType(), Qt::Window);
+    QVERIFY(!tips->windowHandle() || !tips->windowHandle()->transientParent());
     auto* text = tips->findChild<QLabel*>("Label1");
     QVERIFY(text);
     QCOMPARE(text->geometry(), twipsRect(360, 240, 6390, 510));
@@ -207,6 +210,13 @@ void TipsWindowTest::longTextWrapsInItsBox() {
     QVERIFY(text->fontMetrics().horizontalAdvance(line) > text->width());
     QVERIFY(text->heightForWidth(text->width()) > text->fontMetrics().height());
     QCOMPARE(text->size(), twipsRect(360, 240, 6390, 510).size());
+    // Both lines whole, descenders included, Chinese and Latin alike.
+    for (const QString& tip :
+         {line, QStringLiteral("欢迎使用和传播本程序，请访问https://belvor.example.org/"
+                               "进行程序升级。有何建议与意见请 Mial to:belvor@example.org")}) {
+        writeTip(tip);
+        QVERIFY2(text->heightForWidth(text->width()) <= text->height(), qPrintable(tip));
+    }
 }
 
 QTEST_MAIN(TipsWindowTest)
