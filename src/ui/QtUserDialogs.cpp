@@ -44,8 +44,8 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
 // Qt's own file dialogs, not the desktop's: they speak the program's
 // language whatever the desktop's, and match name patterns without regard to
 // case, so "SONG.MP3" shows as well as "song.mp3".
-QString QtUserDialogs::openFile(QObject* owner) {
-    return QFileDialog::getOpenFileName(parentOf(owner), QStringLiteral("Open File"), QString(),
+QString QtUserDialogs::openFile(QObject* owner, const QString& startFolder) {
+    return QFileDialog::getOpenFileName(parentOf(owner), QStringLiteral("Open File"), startFolder,
                                         QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
