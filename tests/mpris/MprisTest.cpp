@@ -17,6 +17,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +116,7 @@ private slots:
     void raise();
     void quitEndsTheProgram();
     void takenNameGetsAnInstanceName();
+    void programQuitsThroughItsEnd();
 
 public slots:
     void onPropertiesChanged(const QString& interface, const QVariantMap& changed,
@@ -521,6 +523,27 @@ void MprisTest::takenNameGetsAnInstanceName() {
     startWindow();
     QCOMPARE(property(kRoot, "Identity").toString(), QString("Belvor"));
     QVERIFY(m_client.unregisterService(kName));
+}
+
+// The program itself: on the bus once its main window shows, and Quit ends
+// the process with the answer delivered.
+void MprisTest::programQuitsThroughItsEnd() {
+    m_player.tearDown();
+    QVERIFY(QTest::qWaitFor([&] { return !m_client.interface()->isServiceRegistered(kName); }));
+    const QString program = qEnvironmentVariable("BELVOR_PROGRAM");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable("no program at " + program));
+    QProcess belvor;
+    belvor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    belvor.start(program, {});
+    QVERIFY(QTest::qWaitFor([&] { return m_client.interface()->isServiceRegistered(kName); },
+                            20000));
+    QCOMPARE(property(kRoot, "Identity").toString(), QString("Belvor"));
+    QCOMPARE(property(kPlayer, "PlaybackStatus").toString(), QString("Stopped"));
+    QCOMPARE(call(kRoot, "Quit").type(), QDBusMessage::ReplyMessage);
+    QTRY_COMPARE_WITH_TIMEOUT(belvor.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(belvor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(belvor.exitCode(), 0);
+    startWindow(); // for the cleanup that follows
 }
 
 int main(int argc, char* argv[]) {
