@@ -17,6 +17,7 @@ packages=(
     shared-mime-info libglib2.0-bin
     # checkers of the installed tree, and the Debian package's tools
     desktop-file-utils appstream dpkg-dev file lintian
+    dbus # dbus-daemon: the media-controls tests' own session bus
 )
 
 missing=()

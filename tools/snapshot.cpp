@@ -48,7 +48,7 @@ public:
     void message(QObject*, const QString&, Icon) override {}
     Answer question(QObject*, const QString&) override { return Answer::No; }
     QString input(QObject*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(QObject*) override { return m_song; }
+    QString openFile(QObject*, const QString&) override { return m_song; }
     QString folder(QObject*, const QString&) override { return {}; }
 
 private:

@@ -1,6 +1,8 @@
 #include "ApplicationSetup.h"
 #include "DesktopUrlOpener.h"
 #include "FontPreload.h"
+#include "InfoOption.h"
+#include "MprisService.h"
 #include "PlatformChoice.h"
 #include "ProgramWindows.h"
 #include "QtUserDialogs.h"
@@ -13,6 +15,8 @@
 #include <QProcessEnvironment>
 
 int main(int argc, char* argv[]) {
+    if (belvor::printInfoOption(argc, argv))
+        return 0;
     const QByteArray platform = belvor::chosenPlatform(QProcessEnvironment::systemEnvironment());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
@@ -39,6 +43,7 @@ int main(int argc, char* argv[]) {
 
     belvor::ProgramState state;
     belvor::ProgramWindows windows(state);
+    new belvor::MprisService(windows.mainWindow()); // the window's child
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!belvor::runStartup(

@@ -3,13 +3,16 @@
 #include "Decoder.h"
 #include "ElidingLabel.h"
 #include "MakerInfo.h"
+#include "PlayableFile.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
 #include "Tips.h"
 #include "Twips.h"
 
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -116,6 +119,7 @@ MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QW
     buildHiddenControls();
     m_controller = new PlayerController(*this, *m_decoder, state, this);
     connectControls();
+    setAcceptDrops(true);
     m_timer->start();
 }
 
@@ -216,6 +220,44 @@ void MainWindow::connectControls() {
     connect(m_slider, &SelectionSlider::clicked, m_controller, &PlayerController::sliderClicked);
 
     connect(m_timer, &QTimer::timeout, m_controller, &PlayerController::Timer1_Timer);
+    connect(m_controller, &PlayerController::songPlayed, this, &MainWindow::showSongTitle);
+}
+
+// MName keeps the file's name; its tooltip names the song where the file's
+// tags do.
+void MainWindow::showSongTitle() {
+    const QString title = m_controller->songTags().titleAndArtist();
+    if (!title.isEmpty())
+        label(Label::FileName)->setToolTip(title);
+}
+
+// One file only: the player holds one song.
+QString MainWindow::droppedSong(const QMimeData* data) const {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !commandEnabled(PlayerCommand::Open))
+        return {};
+    return playableFile(data->urls().constFirst());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedSong(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString song = droppedSong(event->mimeData());
+    if (song.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop has been answered: the file manager need not wait for
+    // the stream to open, nor for a message about it.
+    QMetaObject::invokeMethod(
+        m_controller, [controller = m_controller, song] { controller->openFile(song); },
+        Qt::QueuedConnection);
 }
 
 bool MainWindow::commandEnabled(PlayerCommand command) const {

@@ -7,7 +7,10 @@
 #include <array>
 #include <memory>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -50,6 +53,12 @@ public:
     QLabel* playSongLabel() const { return m_playSong; }
     QTimer* watchTimer() const { return m_timer; }
 
+protected:
+    // An MP3 or MP2 file dropped on the window opens and plays as one chosen
+    // in the open dialog; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     // PlayerControls over the widgets.
     void showCommandEnabled(PlayerCommand command, bool enabled) override;
@@ -71,6 +80,8 @@ private:
     void buildDisplays();
     void buildHiddenControls();
     void connectControls();
+    void showSongTitle();
+    QString droppedSong(const QMimeData* data) const;
 
     static constexpr int kLabelCount = 9;
 

@@ -25,9 +25,9 @@ public:
     // An input box; Cancel answers an empty text.
     virtual QString input(QObject* owner, const QString& prompt, const QString& title,
                           const QString& defaultText) = 0;
-    // The open-file dialog ("Open File", filter "Mp3 or Mp2"); Cancel answers
-    // an empty text.
-    virtual QString openFile(QObject* owner) = 0;
+    // The open-file dialog ("Open File", filter "Mp3 or Mp2"), showing
+    // `startFolder` first; Cancel answers an empty text.
+    virtual QString openFile(QObject* owner, const QString& startFolder) = 0;
     // The folder browser; Cancel answers an empty text.
     virtual QString folder(QObject* owner, const QString& title) = 0;
 };

@@ -4,6 +4,7 @@
 #include "EndProgram.h"
 #include "FailureText.h"
 #include "FrameText.h"
+#include "LastFolder.h"
 #include "NumericReading.h"
 #include "PlayerControls.h"
 #include "PlayerLog.h"
@@ -110,8 +111,11 @@ void PlayerController::pressCommand(PlayerCommand command) {
 }
 
 void PlayerController::setCommandEnabled(PlayerCommand command, bool enabled) {
+    const bool changed = m_player.isEnabled(command) != enabled;
     m_player.enabled[commandIndex(command)] = enabled;
     m_controls.showCommandEnabled(command, enabled);
+    if (changed)
+        emit commandEnabledChanged(command, enabled);
 }
 
 void PlayerController::setPlaySong(const QString& path) {
@@ -128,6 +132,8 @@ void PlayerController::play() {
     m_decoder.Stop();
     const Result opened = m_decoder.OpenFile(QString(), playSong());
     MPinfo();
+    m_songTags = opened ? readSongTags(playSong()) : SongTags();
+    emit songPlayed();
     if (!opened) {
         tell(failureText(opened.failure()));
         return;
@@ -181,10 +187,18 @@ void PlayerController::convert() {
 }
 
 void PlayerController::open() {
-    const QString chosen = userDialogs().get().openFile(m_controls.dialogOwner()).trimmed();
-    if (chosen.isEmpty())
-        return;
-    setPlaySong(chosen);
+    const QString chosen =
+        userDialogs()
+            .get()
+            .openFile(m_controls.dialogOwner(), lastfolder::startFolder(m_state.SettingsDir))
+            .trimmed();
+    if (!chosen.isEmpty())
+        openFile(chosen);
+}
+
+void PlayerController::openFile(const QString& path) {
+    lastfolder::remember(m_state.SettingsDir, path);
+    setPlaySong(path);
     m_decoder.Stop();
     setCommandEnabled(PlayerCommand::Play, true);
     pressCommand(PlayerCommand::Play);
@@ -211,15 +225,27 @@ void PlayerController::runSegment() {
         m_controls.setSliderValue(*start);
     m_decoder.Play();
     if (start)
-        m_decoder.Seek(*start);
+        seek(*start);
     m_controls.setWatchEnabled(true);
 }
 
 void PlayerController::jump(qint64 frames) {
-    const qint64 wanted = qint64(m_controls.sliderValue()) + frames;
+    moveTo(qint64(m_controls.sliderValue()) + frames);
+}
+
+void PlayerController::moveTo(qint64 frame) {
     m_controls.setSliderValue(
-        qint32(std::clamp<qint64>(wanted, 0, std::max(0, m_controls.sliderMaximum()))));
-    m_decoder.Seek(m_controls.sliderValue());
+        qint32(std::clamp<qint64>(frame, 0, std::max(0, m_controls.sliderMaximum()))));
+    seek(m_controls.sliderValue());
+}
+
+void PlayerController::seek(qint32 frame) {
+    m_decoder.Seek(frame);
+    emit seeked(frame);
+}
+
+qint32 PlayerController::position() const {
+    return m_controls.sliderValue();
 }
 
 void PlayerController::MPinfo() {
@@ -279,7 +305,7 @@ void PlayerController::sliderReleased() {
 }
 
 void PlayerController::sliderClicked() {
-    m_decoder.Seek(m_controls.sliderValue());
+    seek(m_controls.sliderValue());
 }
 
 void PlayerController::MP_ActFrame(qint32 frame) {

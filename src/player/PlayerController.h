@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "PlayerCommand.h"
 #include "PlayerState.h"
+#include "SongTags.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,16 @@ public:
     void setCommandEnabled(PlayerCommand command, bool enabled);
     // PlaySong: the open file's full path.
     const QString& playSong() const { return m_player.playSong; }
+    // The tags of the file the last play opened.
+    const SongTags& songTags() const { return m_songTags; }
+    // Sder.Value: the position in frames.
+    qint32 position() const;
+
+    // The open command with `path` chosen: the file plays from its start.
+    void openFile(const QString& path);
+    // The slider moved to `frame` (kept within 0..Sder.Max) and the decoder
+    // sought there, as a jump or a click on the slider does.
+    void moveTo(qint64 frame);
 
     void MPinfo();
     void ZHinfo();
@@ -57,6 +68,13 @@ public:
     void MP_ActFrame(qint32 frame);
     void Timer1_Timer();
 
+signals:
+    void commandEnabledChanged(belvor::PlayerCommand command, bool enabled);
+    // Play opened the stream anew and showed its facts.
+    void songPlayed();
+    // The decoder was sent to `frame`, away from where the output ran.
+    void seeked(qint32 frame);
+
 private:
     void play();
     void pauseOrResume();
@@ -65,6 +83,7 @@ private:
     void open();
     void preview();
     void jump(qint64 frames);
+    void seek(qint32 frame);
     void runSegment();
     void setPlaySong(const QString& path);
     // Output stopped on a failure: the sound output's, or the conversion's.
@@ -77,6 +96,7 @@ private:
     ProgramState& m_state;
     PlayerState m_player;
     QString m_stereoText; // "Yes" or "No"
+    SongTags m_songTags;
 };
 
 } // namespace belvor

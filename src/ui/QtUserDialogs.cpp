@@ -51,7 +51,7 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
 // Qt's own file dialogs, not the desktop's: they speak the program's
 // language whatever the desktop's, and match name patterns without regard to
 // case, so "SONG.MP3" shows as well as "song.mp3".
-QString QtUserDialogs::openFile(QObject* owner) {
+QString QtUserDialogs::openFile(QObject* owner, const QString& startFolder) {
     if (!m_open) {
         m_open = new QFileDialog(nullptr, QStringLiteral("Open File"), QString(),
                                  QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"));
@@ -62,6 +62,8 @@ QString QtUserDialogs::openFile(QObject* owner) {
     // Over its owner while it shows; its own again afterwards, so that it
     // outlives the owner.
     QFileDialog* dialog = m_open;
+    if (!startFolder.isEmpty())
+        dialog->setDirectory(startFolder);
     dialog->setParent(parentOf(owner), dialog->windowFlags());
     const bool chosen = dialog->exec() == QDialog::Accepted;
     if (!m_open)

@@ -19,7 +19,7 @@ public:
     Answer question(QObject* owner, const QString& text) override;
     QString input(QObject* owner, const QString& prompt, const QString& title,
                   const QString& defaultText) override;
-    QString openFile(QObject* owner) override;
+    QString openFile(QObject* owner, const QString& startFolder) override;
     QString folder(QObject* owner, const QString& title) override;
 
 private:

@@ -37,8 +37,9 @@ QString ScriptedDialogs::input(QObject*, const QString& prompt, const QString& t
     return next(inputAnswers);
 }
 
-QString ScriptedDialogs::openFile(QObject*) {
+QString ScriptedDialogs::openFile(QObject*, const QString& startFolder) {
     ++openDialogs;
+    openFolders << startFolder;
     calls << QStringLiteral("openFile");
     return next(openAnswers);
 }

@@ -33,6 +33,7 @@ public:
     QStringList questions;
     QList<Input> inputs;
     int openDialogs = 0;
+    QStringList openFolders; // the folder each open dialog started in
     QStringList folderTitles;
     // Every call in order, one line each: "warning: <text>",
     // "information: <text>", "question: <text>", "input: <prompt>",
@@ -45,7 +46,7 @@ public:
     Answer question(QObject* owner, const QString& text) override;
     QString input(QObject* owner, const QString& prompt, const QString& title,
                   const QString& defaultText) override;
-    QString openFile(QObject* owner) override;
+    QString openFile(QObject* owner, const QString& startFolder) override;
     QString folder(QObject* owner, const QString& title) override;
 };
 

@@ -205,19 +205,21 @@ void AppGuiTest::openFile() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString loud = songs.filePath(QStringLiteral("LOUD.MP3"));
-    QString title, lookIn;
+    QString title, lookIn, startFolder;
     QStringList filters;
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
         title = box->windowTitle();
         filters = box->nameFilters();
+        startFolder = box->directory().absolutePath();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("lookInLabel")))
             lookIn = label->text();
         box->selectFile(loud);
         static_cast<QDialog*>(box)->accept();
     });
-    QCOMPARE(QtUserDialogs().openFile(nullptr), loud);
+    QCOMPARE(QtUserDialogs().openFile(nullptr, songs.path()), loud);
+    QCOMPARE(startFolder, songs.absolutePath());
     QCOMPARE(title, QStringLiteral("Open File"));
     QCOMPARE(filters, QStringList{QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)")});
     QCOMPARE(lookIn, QStringLiteral("查找范围：")); // Qt's own word for "Look in:"
@@ -229,7 +231,6 @@ void AppGuiTest::openFile() {
     answerNextDialog([&](QWidget* dialog) {
         auto* box = qobject_cast<QFileDialog*>(dialog);
         QVERIFY(box);
-        box->setDirectory(songs);
         const auto* view = box->findChild<QListView*>(QStringLiteral("listView"));
         const auto* model = box->findChild<QFileSystemModel*>();
         if (view && model) {
@@ -245,7 +246,7 @@ void AppGuiTest::openFile() {
         }
         static_cast<QDialog*>(box)->reject();
     });
-    QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
+    QCOMPARE(QtUserDialogs().openFile(nullptr, songs.path()), QString());
     listed.sort();
     QCOMPARE(listed, (QStringList{"LOUD.MP3", "a.mp3", "b.Mp2", "c.mP3", "d.MP2", "专辑"}));
     QCOMPARE(columns.value(QStringLiteral("专辑")).value(0), QStringLiteral("文件夹"));
@@ -258,7 +259,7 @@ void AppGuiTest::openFile() {
 
 void AppGuiTest::openFileCancelled() {
     answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
-    QCOMPARE(QtUserDialogs().openFile(nullptr), QString());
+    QCOMPARE(QtUserDialogs().openFile(nullptr, QDir::homePath()), QString());
 }
 
 void AppGuiTest::folder() {
