@@ -77,6 +77,7 @@ private:
     ProgramState& m_state;
     PlayerState m_player;
     QString m_stereoText; // "Yes" or "No"
+    bool m_converting = false; // the decoder's stream goes to a WAV file
 };
 
 } // namespace belvor
