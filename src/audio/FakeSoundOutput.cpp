@@ -14,7 +14,7 @@ FakeSoundOutput::FakeSoundOutput(QObject* parent) : QObject(parent) {
 }
 
 Result FakeSoundOutput::start(const PcmFormat& format, QIODevice* source) {
-    stop();
+    release();
     ++m_startCount;
     if (m_refuseStart || !source)
         return Failure{Failure::Kind::SoundOutputUnavailable, {}, QStringLiteral("refused")};
@@ -41,6 +41,11 @@ void FakeSoundOutput::resume() {
 }
 
 void FakeSoundOutput::stop() {
+    ++m_stopCount;
+    release();
+}
+
+void FakeSoundOutput::release() {
     m_source = nullptr;
     m_suspended = false;
 }

@@ -41,12 +41,15 @@ public:
     int startCount() const { return m_startCount; }
     int suspendCount() const { return m_suspendCount; }
     int resumeCount() const { return m_resumeCount; }
+    // stop() calls from outside; the one inside start() does not count.
+    int stopCount() const { return m_stopCount; }
     qint64 bytesRead() const { return m_bytesRead; }
     // Everything read from the source since the last start().
     const QByteArray& data() const { return m_data; }
 
 private:
     qint64 readBytes(qint64 bytes);
+    void release();
     void onTick();
 
     PcmFormat m_format;
@@ -59,6 +62,7 @@ private:
     int m_startCount = 0;
     int m_suspendCount = 0;
     int m_resumeCount = 0;
+    int m_stopCount = 0;
     double m_speed = 0.0;
     QTimer m_clock;
     QElapsedTimer m_sinceTick;

@@ -19,6 +19,7 @@ void PcmSource::restart(qint64 endSample) {
     close();
     m_endSample = endSample;
     m_finished = false;
+    m_failed = false;
     // Unbuffered: QIODevice would otherwise decode ahead into a buffer of its
     // own, which the heard position knows nothing about.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -45,7 +46,10 @@ qint64 PcmSource::readData(char* data, qint64 maxSize) {
     m_samples.resize(static_cast<size_t>(frames * channels));
     const qint64 got = m_stream.read(m_samples.data(), frames);
     if (got <= 0) {
+        // Short of the end sample: the stream says why.
         m_finished = true;
+        m_failed = true;
+        m_failure = m_stream.failure();
         return 0;
     }
     std::memcpy(data, m_samples.data(), static_cast<size_t>(got * bytesPerFrame));

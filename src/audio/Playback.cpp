@@ -16,6 +16,8 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     m_ticker.setInterval(reportIntervalMs);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &Playback::onTick);
+    m_retry.setInterval(outputRetryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, &Playback::retryOutput);
     m_output.onFailure([this](const Failure& failure) { onOutputFailed(failure); });
 }
 
@@ -28,6 +30,7 @@ Result Playback::open(const QString& path) {
     close();
     if (Result opened = m_stream.open(path); !opened)
         return opened;
+    m_path = path;
     m_endFrame = facts().frameCount;
     return {};
 }
@@ -56,6 +59,11 @@ void Playback::togglePause() {
     if (!m_paused) {
         m_paused = true;
         m_ticker.stop();
+        if (m_retry.isActive()) {
+            m_retry.stop();
+            m_restartOnResume = true;
+            m_resumeFrame = m_reported;
+        }
         if (m_sounding)
             m_output.suspend();
         return;
@@ -78,16 +86,17 @@ void Playback::seek(qint32 frame) {
         startAt(frame);
         return;
     }
-    // What the paused output still holds belongs to the old place.
+    // What the paused output still holds belongs to the old place; it stays
+    // connected, held, until the resume replaces it.
     m_sounding = false;
     m_restartOnResume = true;
     m_resumeFrame = frame;
-    m_output.stop();
     report(frame);
 }
 
 void Playback::stop() {
     m_ticker.stop();
+    m_retry.stop();
     m_started = false;
     m_paused = false;
     m_sounding = false;
@@ -122,28 +131,54 @@ qint32 Playback::lastFrameOfRun() const {
 }
 
 void Playback::startAt(qint32 frame) {
+    m_retry.stop();
+    if (const Result started = startOutputAt(frame); !started)
+        fail(started.failure());
+}
+
+// The output replaces what it played with `frame` onwards, without closing
+// first: the device keeps its stream and drops only what it had not sounded.
+Result Playback::startOutputAt(qint32 frame) {
     m_ticker.stop();
     m_sounding = false;
-    m_output.stop();
-    m_stream.seekFrame(frame);
+    if (Result seeked = m_stream.seekFrame(frame); !seeked) {
+        m_output.stop();
+        return seeked;
+    }
     m_source.restart(m_stream.frameStartSample(m_endFrame));
     m_runStartSample = m_stream.samplePosition();
     m_runStartFrame = frame;
     m_lastProcessed = -1;
     m_stillTicks = 0;
 
-    const Result started = m_output.start({facts().sampleRate, facts().channels}, &m_source);
+    Result started = m_output.start({facts().sampleRate, facts().channels}, &m_source);
     m_sounding = started.ok();
     report(frame);
     if (m_sounding)
         m_ticker.start();
-    else
-        emit failed(started.failure());
+    return started;
+}
+
+// Output ends where it was heard; the listener is told why.
+void Playback::fail(Failure failure) {
+    if (failure.path.isEmpty())
+        failure.path = m_path;
+    const qint32 frame = m_reported;
+    stop();
+    m_reported = frame;
+    emit failed(failure);
 }
 
 void Playback::onTick() {
     if (!m_sounding || m_paused)
         return;
+    if (stalled()) {
+        m_output.stop();
+        onOutputFailed(
+            {Failure::Kind::SoundOutputFailed, {}, QStringLiteral("the device stopped taking data")},
+            stalledRetryMs);
+        return;
+    }
     if (m_source.isFinished()) {
         const qint64 processed = m_output.processedUSecs();
         m_stillTicks = processed == m_lastProcessed ? m_stillTicks + 1 : 0;
@@ -159,14 +194,31 @@ void Playback::onTick() {
     report(heardFrame());
 }
 
+// An output that holds data of ours it has not sounded, and whose clock
+// stands still for stalledTicks: the device under it is gone, and Qt's sink
+// does not always say so.
+bool Playback::stalled() {
+    if (m_source.isFinished())
+        return false; // a drained output stands still; finish() sees to it
+    const qint64 processed = m_output.processedUSecs();
+    const bool holding = m_stream.samplePosition() > playedSample();
+    m_stillTicks = holding && processed == m_lastProcessed ? m_stillTicks + 1 : 0;
+    m_lastProcessed = processed;
+    return m_stillTicks >= stalledTicks;
+}
+
 void Playback::finish() {
     m_ticker.stop();
     m_sounding = false;
     m_output.stop();
+    if (const Failure* failure = m_source.failure()) {
+        fail(*failure);
+        return;
+    }
     report(lastFrameOfRun());
 }
 
-void Playback::onOutputFailed(const Failure& failure) {
+void Playback::onOutputFailed(const Failure& failure, int retryMs) {
     if (!m_sounding)
         return;
     // The failed output has forgotten its clock: the last report is the best
@@ -177,15 +229,38 @@ void Playback::onOutputFailed(const Failure& failure) {
     m_ticker.stop();
     // A device that fails before sounding anything would only fail again.
     if (!advanced) {
-        emit failed(failure);
+        fail(failure);
         return;
     }
+    m_breakdown = failure;
+    m_retryMs = retryMs;
+    m_retryClock.start();
     if (m_paused) {
         m_restartOnResume = true;
         m_resumeFrame = frame;
     } else {
-        startAt(frame);
+        retryOutput();
     }
+}
+
+// Output goes on where it was heard once the device takes it again; a sound
+// server that is not back in time is told as the breakdown it was.
+void Playback::retryOutput() {
+    const Result started = startOutputAt(m_reported);
+    if (started) {
+        m_retry.stop();
+        return;
+    }
+    if (started.failure().kind != Failure::Kind::SoundOutputUnavailable) {
+        fail(started.failure()); // the source, not the device
+        return;
+    }
+    if (m_retryClock.elapsed() + outputRetryIntervalMs > m_retryMs) {
+        fail(m_breakdown);
+        return;
+    }
+    if (!m_retry.isActive())
+        m_retry.start();
 }
 
 void Playback::report(qint32 frame) {

@@ -3,6 +3,7 @@
 #include "MpegStream.h"
 #include "PcmSource.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -54,15 +55,33 @@ signals:
     // frame (the start frame when it lies at or past the end) once all is
     // heard, never before.
     void frameHeard(qint32 frame);
-    // The output could not start, or broke down before sounding anything
-    // (when it broke down later, output starts again where it was heard).
-    // The position stays where it was reported last.
+    // Output stopped on a failure, named with the song's path: the output
+    // could not start, or broke down and did not come back (after a breakdown
+    // output starts again where it was heard as soon as the device takes it,
+    // for up to outputRetryMs), or stood still while holding data; or the
+    // source gave out before its end (it vanished, shrank or stopped
+    // decoding). The position stays where it was heard last.
     void failed(const belvor::Failure& failure);
+
+public:
+    // How long output that broke down is tried again, and how often: a sound
+    // server restarting is back within this.
+    static constexpr int outputRetryMs = 5000;
+    static constexpr int outputRetryIntervalMs = 250;
+    // Ticks in which an output holding unheard data may stand still before it
+    // counts as broken down (a device removed under it), and how long it is
+    // tried again then: the server is there and has no device to give.
+    static constexpr int stalledTicks = 15;
+    static constexpr int stalledRetryMs = 750;
 
 private:
     void startAt(qint32 frame);
+    Result startOutputAt(qint32 frame);
     void onTick();
-    void onOutputFailed(const Failure& failure);
+    bool stalled();
+    void onOutputFailed(const Failure& failure, int retryMs = outputRetryMs);
+    void retryOutput();
+    void fail(Failure failure);
     void finish();
     void report(qint32 frame);
     qint64 playedSample() const;
@@ -72,7 +91,12 @@ private:
     SoundOutput& m_output;
     MpegStream m_stream;
     PcmSource m_source{m_stream};
+    QString m_path;
     QTimer m_ticker;
+    QTimer m_retry;
+    QElapsedTimer m_retryClock; // since the output broke down
+    int m_retryMs = 0;
+    Failure m_breakdown;
     bool m_started = false; // between play() and stop()
     bool m_paused = false;
     bool m_sounding = false; // the output holds a run that is not yet all heard
@@ -82,7 +106,7 @@ private:
     qint32 m_runStartFrame = 0;
     qint32 m_endFrame = 0;
     qint32 m_reported = 0;
-    qint64 m_lastProcessed = -1; // for noticing that a drained output stands still
+    qint64 m_lastProcessed = -1; // for noticing that the output stands still
     int m_stillTicks = 0;
 };
 

@@ -2,7 +2,10 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace belvor {
 
@@ -35,24 +38,58 @@ Failure sinkFailure(Failure::Kind kind, QAudio::Error error) {
     return {kind, {}, {}};
 }
 
+// A PulseAudio property list entry, quoted as libpulse parses it.
+QByteArray property(const char* key, const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QByteArray(key) + "='" + quoted.toUtf8() + "' ";
+}
+
+// Qt 6.4 names its PulseAudio client "QtPulseAudio:<pid>"; libpulse lets the
+// environment override that before the client connects, which Qt's engine
+// does at the first use of the sound system, in this module. A setting the
+// user made stands.
+void nameTheClient() {
+    if (qEnvironmentVariableIsSet("PULSE_PROP"))
+        return;
+    QByteArray props = property("application.name", QCoreApplication::applicationName());
+    if (const QString icon = QGuiApplication::desktopFileName(); !icon.isEmpty())
+        props += property("application.icon_name", icon);
+    qputenv("PULSE_PROP", props.trimmed());
+}
+
 } // namespace
 
 QtSoundOutput::QtSoundOutput(QByteArray deviceId) : m_deviceId(std::move(deviceId)) {
+    nameTheClient();
 }
 
 QtSoundOutput::~QtSoundOutput() {
     stop();
+    retire(std::move(m_leaving));
 }
 
 Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
-    stop();
+    // The sink being replaced, or stopped on this same turn of the event loop
+    // (a new file played), goes only once the new one is open: a server that
+    // idles its device while no stream is connected would otherwise make the
+    // new stream wait for it to wake up.
+    std::unique_ptr<QAudioSink> previous = std::move(m_sink);
+    if (previous)
+        previous->disconnect(this);
+    else
+        previous = std::move(m_leaving);
+    retire(std::move(m_leaving));
+    const auto refuse = [&previous](const QString& reason, int code) {
+        retire(std::move(previous));
+        return Failure{Failure::Kind::SoundOutputUnavailable, {}, reason, code};
+    };
     const QAudioDevice device = outputDevice(m_deviceId);
     if (device.isNull())
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no sound output device"), Failure::NoSoundDevice};
+        return refuse(QStringLiteral("no sound output device"), Failure::NoSoundDevice);
     if (!pcm.isValid())
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
+        return refuse(QStringLiteral("no valid sample format"), Failure::NoSampleFormat);
     QAudioFormat format;
     format.setSampleRate(pcm.sampleRate);
     format.setChannelCount(pcm.channels);
@@ -62,12 +99,24 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     // would delay every pause and seek by as much.
     m_sink->setBufferSize(static_cast<qsizetype>(pcm.bytesFor(bufferUSecs)));
     connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
+    ++m_starts;
+    // Nothing runs the event loop between here and its stop(), so the sink
+    // being replaced pulls nothing more from the source.
     m_sink->start(source);
+    retire(std::move(previous));
     if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
-        m_sink.reset();
+        m_sink->disconnect(this);
+        retire(std::move(m_sink));
         return sinkFailure(Failure::Kind::SoundOutputUnavailable, error);
     }
     return {};
+}
+
+void QtSoundOutput::retire(std::unique_ptr<QAudioSink> sink) {
+    if (!sink)
+        return;
+    sink->stop();
+    sink.release()->deleteLater();
 }
 
 void QtSoundOutput::suspend() {
@@ -80,12 +129,16 @@ void QtSoundOutput::resume() {
         m_sink->resume();
 }
 
+// Silent at once; the stream itself goes on the next turn, unless a start()
+// on this turn takes its place.
 void QtSoundOutput::stop() {
     if (!m_sink)
         return;
     m_sink->disconnect(this);
-    m_sink->stop();
-    m_sink.reset();
+    m_sink->suspend();
+    retire(std::move(m_leaving));
+    m_leaving = std::move(m_sink);
+    QTimer::singleShot(0, this, [this] { retire(std::move(m_leaving)); });
 }
 
 qint64 QtSoundOutput::processedUSecs() const {
@@ -96,10 +149,15 @@ void QtSoundOutput::onStateChanged() {
     const QAudio::Error error = m_sink->error();
     if (error != QAudio::IOError && error != QAudio::FatalError)
         return;
-    // The sink may still be inside its own call: let it go on the next turn.
+    // The sink is inside its own signal: it goes on the next turn, and so
+    // does the report, so that nothing restarts the output from in here. A
+    // start() in between makes the report stale.
     m_sink->disconnect(this);
     m_sink.release()->deleteLater();
-    reportFailure(sinkFailure(Failure::Kind::SoundOutputFailed, error));
+    QTimer::singleShot(0, this, [this, starts = m_starts, failure = sinkFailure(Failure::Kind::SoundOutputFailed, error)] {
+        if (starts == m_starts)
+            reportFailure(failure);
+    });
 }
 
 } // namespace belvor

@@ -11,9 +11,10 @@ class QAudioSink;
 
 namespace belvor {
 
-// SoundOutput on Qt Multimedia's QAudioSink. A fresh sink is made on every
-// start(), which also gets over a sink that failed before. Built into the
-// sound module (see ModuleSoundOutput), never into the program itself.
+// SoundOutput on Qt Multimedia's QAudioSink. Each start() opens a fresh sink
+// before the one it replaces goes, so the sound server holds a stream
+// throughout and the new one sounds at once. Built into the sound module (see
+// ModuleSoundOutput), never into the program itself.
 class QtSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
@@ -33,9 +34,14 @@ public:
 
 private:
     void onStateChanged();
+    // Qt's sink runs the event loop in its destructor and may still be
+    // inside a call of its own: it is stopped here and deleted later.
+    static void retire(std::unique_ptr<QAudioSink> sink);
 
     QByteArray m_deviceId;
     std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<QAudioSink> m_leaving; // stopped, held until the next turn
+    int m_starts = 0; // tells a breakdown's late report from a fresh start's
 };
 
 } // namespace belvor

@@ -24,7 +24,10 @@ struct PcmFormat {
 
 // The sound device, fed by pull. Life cycle:
 //   start(format, source) -> [suspend() <-> resume()]* -> stop()
-// start() may follow stop() and replaces any output still running. While
+// start() may follow stop() and replaces any output still running, dropping
+// what it had not sounded yet; a device keeps its stream to the sound server
+// across such a start() (and across a stop() followed by start() before the
+// event loop turns), so that moving the output leaves no gap. While
 // started, the device reads `source` on the caller's thread whenever it wants
 // more data; the caller keeps owning the source, which must stay open until
 // stop(). A source that has nothing more returns 0 and answers atEnd() true.
@@ -41,9 +44,8 @@ public:
     virtual Result start(const PcmFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
-    // Drops whatever is still buffered; harmless when not started. May run
-    // the event loop (Qt's PulseAudio sink does), so callers put their own
-    // state in order first.
+    // Silent at once; drops whatever is still buffered; harmless when not
+    // started. Never runs the event loop.
     virtual void stop() = 0;
     // Microseconds of audio played since the last start(), as far as the
     // device has actually sounded it (0 when not started).
@@ -51,7 +53,8 @@ public:
 
     // Called when the device breaks down while started (lost sound server,
     // I/O error): SoundOutputFailed. The output is stopped by then and may be
-    // started again.
+    // started again. Never called from inside one of the device's own calls
+    // or signals, so the handler may start it again at once.
     void onFailure(std::function<void(const Failure&)> handler) {
         m_onFailure = std::move(handler);
     }

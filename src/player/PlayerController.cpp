@@ -130,14 +130,18 @@ void PlayerController::play() {
     setCommandEnabled(PlayerCommand::Preview, false);
     m_controls.setSliderEnabled(true);
     m_decoder.Stop();
+    m_converting = false;
     const Result opened = m_decoder.OpenFile(QString(), playSong());
-    MPinfo();
+    // A file that fails to open leaves the facts of the last good one.
+    if (opened)
+        MPinfo();
     m_songTags = opened ? readSongTags(playSong()) : SongTags();
     emit songPlayed();
     if (!opened) {
         tell(failureText(opened.failure()));
         return;
     }
+    MPinfo();
     m_decoder.Play();
 }
 
@@ -179,6 +183,7 @@ void PlayerController::convert() {
         return;
     }
 
+    m_converting = true;
     if (const Result opened = m_decoder.OpenFile(target, song); !opened) {
         reportConversionFailure(target, opened.failure());
         return;
@@ -205,6 +210,7 @@ void PlayerController::openFile(const QString& path) {
 }
 
 void PlayerController::preview() {
+    m_converting = false;
     if (const Result opened = m_decoder.OpenFile(QString(), playSong()); !opened) {
         tell(failureText(opened.failure()));
         return;
@@ -329,13 +335,12 @@ void PlayerController::Timer1_Timer() {
 }
 
 void PlayerController::onDecoderFailed(const Failure& failure) {
-    // Playing, only the sound output fails; converting, it is never used.
-    const bool soundOutput = failure.kind == Failure::Kind::SoundOutputUnavailable ||
-                             failure.kind == Failure::Kind::SoundOutputFailed;
-    if (soundOutput)
-        tell(failureText(failure));
-    else
+    // Playing, the failure names the song (the sound output, or the song
+    // itself giving out); converting, it names what is to blame.
+    if (m_converting)
         reportConversionFailure(m_state.TargetPath + QStringLiteral(".wav"), failure);
+    else
+        tell(failureText(failure));
 }
 
 void PlayerController::reportConversionFailure(const QString& target, const Failure& failure) {

@@ -97,6 +97,7 @@ private:
     PlayerState m_player;
     QString m_stereoText; // "Yes" or "No"
     SongTags m_songTags;
+    bool m_converting = false; // the decoder's stream goes to a WAV file
 };
 
 } // namespace belvor

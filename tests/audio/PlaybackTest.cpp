@@ -1,6 +1,7 @@
 // Playback through the Decoder facade on a fake sound device that sounds
 // exactly as much as the test tells it to.
 #include "Decoder.h"
+#include "Playback.h"
 #include "FakeSoundOutput.h"
 #include "ModuleSoundOutput.h"
 #include "MpegStream.h"
@@ -54,6 +55,7 @@ class PlaybackTest : public QObject {
 private:
     QTemporaryDir m_dir;
     QString m_mp3;                  // 6 s, stereo, 44.1 kHz
+    QString m_long;                 // 40 s: more than the stream reads ahead
     MpegStream m_reference;         // the same file, for its frame and sample map
     std::vector<int16_t> m_decoded; // the file's whole decode by ffmpeg
 
@@ -78,6 +80,8 @@ private slots:
         QVERIFY(m_reference.open(m_mp3));
         m_decoded = testmedia::ffmpegDecode(m_mp3);
         QVERIFY(!m_decoded.empty());
+        m_long = m_dir.filePath("forty.mp3");
+        QVERIFY(testmedia::makeMp3(m_long, 40.0, {"-b", "320"}));
     }
 
     void facts_data() {
@@ -240,7 +244,7 @@ private slots:
         const qint32 landed = std::clamp(target, 0, rig.decoder->FrameCount() - 1);
         QCOMPARE(rig.lastFrame(), landed); // reported at once
         if (paused) {
-            QVERIFY(!rig.output->isStarted()); // what it held is dropped
+            QVERIFY(rig.output->isSuspended()); // held until the resume drops it
             QCOMPARE(rig.output->play(second), 0);
             rig.decoder->Pause();
         }
@@ -403,11 +407,12 @@ private slots:
         // Told at once, not left as a position that stands still.
         QCOMPARE(failures.count(), 1);
         QCOMPARE(failures.at(0).at(0).value<Failure>().kind, Failure::Kind::SoundOutputUnavailable);
+        QCOMPARE(failures.at(0).at(0).value<Failure>().path, m_mp3); // names the song
+        // Playing stopped there: nothing tries the device behind the person's back.
         rig.decoder->Pause();
         rig.decoder->Pause();
-        rig.decoder->Seek(100);
-        QCOMPARE(rig.lastFrame(), 100);
-        QCOMPARE(failures.count(), 2); // the seek tried the device again
+        QCOMPARE(rig.decoder->Seek(100), 1);
+        QCOMPARE(rig.output->startCount(), 1);
         rig.frames->clear();
         QTest::qWait(100);
         QVERIFY(rig.frames->isEmpty()); // no position runs on without sound
@@ -418,7 +423,141 @@ private slots:
         QVERIFY(rig.output->isStarted());
         rig.output->play(second);
         QCOMPARE(rig.nextFrame(), m_reference.frameAtSample(44100));
+        QCOMPARE(failures.count(), 1);
+    }
+
+    // Every way of moving the output keeps the device's stream: each run
+    // replaces the one before in start(), nothing stops the device between.
+    void movesKeepTheDeviceStream() {
+        Rig rig;
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
+        rig.decoder->Play();
+        const int stops = rig.output->stopCount(); // the open's
+        rig.output->fill(second);
+        rig.output->play(second / 2);
+        rig.decoder->Seek(150); // a jump, a slider click
+        rig.decoder->Seek(20);
+        rig.decoder->Pause(); // a slider press, a seek held, the release
+        rig.decoder->Seek(90);
+        rig.decoder->Pause();
+        rig.decoder->Play(); // play while playing
+        QCOMPARE(rig.output->startCount(), 5);
+        QCOMPARE(rig.output->stopCount(), stops);
+        QVERIFY(rig.output->isStarted());
+        rig.output->play(second / 4);
+        QVERIFY(sameAudio(rig.output->data(), 0));
+    }
+
+    // A device that breaks down (a sound server restarting) is taken up again
+    // where it was heard once it takes the stream, and told only when it does
+    // not come back in time.
+    void brokenDeviceIsTriedUntilItComesBack_data() {
+        QTest::addColumn<int>("downMs");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("back within a second") << 1000 << false;
+        QTest::newRow("gone for good") << 60'000 << true;
+    }
+    void brokenDeviceIsTriedUntilItComesBack() {
+        QFETCH(int, downMs);
+        QFETCH(bool, told);
+        Rig rig;
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
+        rig.decoder->Play();
+        rig.output->play(second);
+        const qint32 heard = rig.nextFrame();
+        rig.output->setRefuseStart(true);
+        rig.output->breakDown();
+        QTimer::singleShot(downMs, rig.output, [&rig] { rig.output->setRefuseStart(false); });
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.output->isStarted() || !failures.isEmpty(),
+                                 Playback::outputRetryMs + 2000);
+        QCOMPARE(rig.lastFrame(), heard);
+        if (told) {
+            QCOMPARE(failures.count(), 1);
+            const auto failure = failures.at(0).at(0).value<Failure>();
+            QCOMPARE(failure.kind, Failure::Kind::SoundOutputFailed);
+            QCOMPARE(failure.path, m_mp3);
+            QVERIFY(clock.elapsed() >= Playback::outputRetryMs - 500);
+            rig.output->setRefuseStart(false);
+            QTest::qWait(2 * Playback::outputRetryIntervalMs);
+            QVERIFY(!rig.output->isStarted()); // stopped there
+            return;
+        }
+        QVERIFY(failures.isEmpty());
+        rig.output->play(second / 10);
+        QVERIFY(sameAudio(rig.output->data(), m_reference.frameStartSample(heard)));
+        QVERIFY(rig.nextFrame() >= heard);
+    }
+
+    // A device that takes data and then stands still (removed under its
+    // stream) counts as broken down: output starts again on whatever device
+    // there is, and when there is none the song is told within two seconds.
+    void stalledDeviceIsNoticed_data() {
+        QTest::addColumn<bool>("anotherDevice");
+        QTest::newRow("another device") << true;
+        QTest::newRow("no device left") << false;
+    }
+    void stalledDeviceIsNoticed() {
+        QFETCH(bool, anotherDevice);
+        Rig rig;
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, m_mp3));
+        rig.decoder->Play();
+        rig.output->fill(second);
+        rig.output->play(second / 2);
+        const qint32 heard = rig.nextFrame();
+        rig.output->setRefuseStart(!anotherDevice);
+        QElapsedTimer clock;
+        clock.start();
+        if (anotherDevice) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.output->startCount(), 2, 2000);
+            QVERIFY(rig.output->isStarted());
+            QVERIFY(failures.isEmpty());
+            rig.output->play(second / 10);
+            QVERIFY(sameAudio(rig.output->data(), m_reference.frameStartSample(heard)));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 1, 3000);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(failures.at(0).at(0).value<Failure>().path, m_mp3);
+        QCOMPARE(rig.lastFrame(), heard);
+    }
+
+    // A source that vanishes or shrinks while it plays is told, naming the
+    // file, and playing stops where it gave out.
+    void sourceGivingOutIsTold() {
+        const QString copy = m_dir.filePath(QStringLiteral("givesout.mp3"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(m_long, copy));
+        Rig rig;
+        QSignalSpy failures(rig.decoder.get(), &Decoder::failed);
+        QVERIFY(rig.decoder->OpenFile({}, copy));
+        rig.decoder->Play();
+        rig.output->play(second);
+        const qint32 count = rig.decoder->FrameCount();
+
+        // Shrunk past what was read ahead: the stream ends early.
+        QFile file(copy);
+        QVERIFY(file.resize(file.size() / 3));
+        rig.output->play(60 * second);
+        QTRY_COMPARE(failures.count(), 1);
+        auto failure = failures.at(0).at(0).value<Failure>();
+        QCOMPARE(failure.path, copy);
+        QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
+        QVERIFY(!rig.output->isStarted());
+        QVERIFY2(rig.lastFrame() < count * 2 / 3, qPrintable(QString::number(rig.lastFrame())));
+
+        // Gone: the next move cannot read it again.
+        rig.decoder->Play();
+        QVERIFY(QFile::remove(copy));
+        rig.decoder->Seek(count / 2);
         QCOMPARE(failures.count(), 2);
+        failure = failures.at(1).at(0).value<Failure>();
+        QCOMPARE(failure.path, copy);
+        QCOMPARE(failure.kind, Failure::Kind::SourceMissing);
+        QVERIFY(!rig.output->isStarted());
     }
 
     // A device that breaks down before sounding anything would only fail

@@ -11,6 +11,7 @@
 #include "StandIn.h"
 #include "TestMedia.h"
 
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,7 +52,8 @@ private slots:
         QCOMPARE(m_output->startCount(), 1);
         QCOMPARE(m_dialogs.messages.size(), 1);
         QCOMPARE(m_dialogs.messages[0].text,
-                 QStringLiteral("声音输出无法启动，请检查声音服务和声音设备（refused）"));
+                 QStringLiteral("无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备（refused）")
+                     .arg(m_song));
         QCOMPARE(m_dialogs.messages[0].icon, UserDialogs::Icon::Warning);
     }
 
@@ -61,7 +63,56 @@ private slots:
         QVERIFY(m_dialogs.messages.isEmpty());
         m_output->breakDown();
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("声音输出中断了（broke down）"));
+        QCOMPARE(m_dialogs.messages[0].text,
+                 QStringLiteral("播放“%1”时声音输出中断了（broke down）").arg(m_song));
+    }
+
+    // A song that gives out while it plays is blamed by name, once, as a
+    // song (not as a conversion), and playing stops there.
+    void songGivingOutIsTold() {
+        const QString song = m_dir.filePath(QStringLiteral("vanishing.mp3"));
+        QVERIFY(QFile::copy(m_song, song));
+        playertest::openThroughDialog(*m_window, m_dialogs, song);
+        QVERIFY(m_output->isStarted());
+        QVERIFY(QFile::remove(song));
+        m_window->runCommand(PlayerCommand::Forward); // the jump reads it again
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const QString text = m_dialogs.messages[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("找不到文件“%1”").arg(song)), qPrintable(text));
+        QCOMPARE(text.count(song), 1);
+        QVERIFY(!m_output->isStarted());
+    }
+
+    // A file that fails to open leaves the facts, the end frame and the
+    // slider of the last good file as they were; only the message is new.
+    void failedOpenKeepsTheFacts() {
+        playertest::openThroughDialog(*m_window, m_dialogs, m_song);
+        const QStringList names = {"MName", "Zheng", "Caiyin", "BitS", "ShDao", "Text2"};
+        const auto facts = [&] {
+            QStringList texts;
+            for (const QString& name : names) {
+                QWidget* widget = m_window->findChild<QWidget*>(name);
+                texts << (widget ? widget->property("text").toString() : QStringLiteral("?"));
+            }
+            return texts;
+        };
+        const QStringList before = facts();
+        QVERIFY(!before.contains(QString()) && !before.contains(QStringLiteral("?")));
+        auto* slider = m_window->findChild<QSlider*>(QStringLiteral("Sder"));
+        QVERIFY(slider);
+        const int maximum = slider->maximum();
+        QVERIFY(maximum > 0);
+
+        const QString text = m_dir.filePath(QStringLiteral("text.mp3"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("This is not MPEG audio.\n").repeated(50));
+        file.close();
+        playertest::openThroughDialog(*m_window, m_dialogs, text);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("“%1”不是MPEG音频文件").arg(text));
+        QCOMPARE(facts(), before);
+        QCOMPARE(slider->maximum(), maximum);
     }
 
     // The file is blamed, with its path, and nothing plays.

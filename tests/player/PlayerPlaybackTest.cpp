@@ -187,10 +187,10 @@ void PlayerPlaybackTest::facts() {
 void PlayerPlaybackTest::stereoTextCarriesOver() {
     open(m_dir.filePath("mono.mp3"));
     QCOMPARE(label(Label::Stereo), QString("No"));
-    // A file that is no MPEG audio has no channel mode: the text stays.
+    // A file that is no MPEG audio leaves the facts of the one before.
     open(m_dir.filePath("notes.mp3"));
     QCOMPARE(label(Label::Stereo), QString("No"));
-    QCOMPARE(label(Label::FileName), QString("NOTES.MP3"));
+    QCOMPARE(label(Label::FileName), QString("MONO.MP3"));
 }
 
 void PlayerPlaybackTest::positionFollowsOutput() {
@@ -415,15 +415,23 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
         open(path);
         m_player.window->runCommand(PlayerCommand::Stop);
         QVERIFY(QFile::remove(path));
-        m_player.window->runCommand(PlayerCommand::Play);
-        QCOMPARE(label(Label::FileName), QString());
-    } else {
-        open(path);
     }
-    // Nothing to play: the facts are those of no stream.
-    QCOMPARE(label(Label::Length), QString("0帧，计 0分00 秒"));
-    QCOMPARE(m_player.window->slider()->maximum(), 0);
-    QCOMPARE(m_player.window->endFrameBox()->text(), QString("0"));
+    const auto facts = [this] {
+        QStringList texts;
+        for (Label fact : {Label::FileName, Label::Length, Label::SampleRate, Label::BitRate,
+                           Label::Stereo})
+            texts << label(fact);
+        return texts << m_player.window->endFrameBox()->text()
+                     << QString::number(m_player.window->slider()->maximum());
+    };
+    const QStringList before = facts();
+    if (vanishes)
+        m_player.window->runCommand(PlayerCommand::Play);
+    else
+        open(path);
+    // Nothing to play: the facts stay those of the last good file (or none).
+    QCOMPARE(facts(), before);
+    QCOMPARE(m_player.dialogs.messages.size(), 1);
     for (PlayerCommand command : {PlayerCommand::Pause, PlayerCommand::Forward, PlayerCommand::Back,
                                   PlayerCommand::Stop, PlayerCommand::Preview, PlayerCommand::Play})
         m_player.window->runCommand(command);
