@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,19 +46,30 @@ int main(int argc, char** argv) {
     long first = 0;
     for (int run = 0; run < runs; ++run) {
         const QString song = folder.filePath(songs.at(run % songs.size()));
-        // The person: waits for the dialog's list, picks the song, presses Open.
-        QTimer::singleShot(50, [song] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->selectFile(song);
+        // The person: once the dialog shows, types the song's path, presses Open.
+        QTimer person;
+        person.setInterval(20);
+        QObject::connect(&person, &QTimer::timeout, [&person, song] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog && dialog->isVisible()
+                             ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                             : nullptr;
+            if (name) {
+                person.stop();
+                name->setText(song);
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
-        if (dialogs.openFile(nullptr) != song) {
-            std::fprintf(stderr, "open %d did not give %s\n", run, qPrintable(song));
+        person.start();
+        if (const QString chosen = dialogs.openFile(nullptr, QString()); chosen != song) {
+            std::fprintf(stderr, "open %d gave \"%s\", not %s\n", run, qPrintable(chosen),
+                         qPrintable(song));
             return 1;
         }
         if (run == 0)
             first = residentKb();
+        else if (run % 50 == 0)
+            std::printf("after %d opens %ld KB\n", run + 1, residentKb());
     }
     const long last = residentKb();
     std::printf("first %ld KB, after %d opens %ld KB, grown %ld KB\n", first, runs, last,

@@ -119,6 +119,10 @@ QPoint centredFramePosition(const QRect& owner, QSize size, const QMargins& fram
 }
 
 void showCentredOn(QWidget* window, const QWidget* owner) {
+    if (!owner) {
+        window->show();
+        return;
+    }
     window->move(centredFramePosition(owner->frameGeometry(), window->size(), lastFrame()));
     window->installEventFilter(new PlaceOnceFramed(window, owner));
     window->show();

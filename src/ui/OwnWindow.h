@@ -31,9 +31,10 @@ void keepOffTaskbar(QWidget* window);
 QPoint centredFramePosition(const QRect& owner, QSize size, const QMargins& frame);
 
 // Shows `window` centred on `owner`, frame included. Before the first map the
-// frame is not known yet: the window is placed with the frame its kind had
-// last time, and placed again once the window manager has told its frame,
-// unless the person moved it meanwhile.
+// frame is not known yet: the window is placed with the frame the last such
+// window got, and placed again at its first move within two seconds (the
+// window manager framing it) if the frame differs. Without an owner it shows
+// where Qt puts it.
 void showCentredOn(QWidget* window, const QWidget* owner);
 
 } // namespace belvor

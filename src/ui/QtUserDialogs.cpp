@@ -8,12 +8,6 @@
 
 namespace belvor {
 
-QtUserDialogs::QtUserDialogs() = default;
-
-QtUserDialogs::~QtUserDialogs() {
-    delete m_open;
-}
-
 namespace {
 
 QWidget* parentOf(QObject* owner) {
@@ -52,24 +46,9 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
 // language whatever the desktop's, and match name patterns without regard to
 // case, so "SONG.MP3" shows as well as "song.mp3".
 QString QtUserDialogs::openFile(QObject* owner, const QString& startFolder) {
-    if (!m_open) {
-        m_open = new QFileDialog(nullptr, QStringLiteral("Open File"), QString(),
-                                 QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"));
-        m_open->setOption(QFileDialog::DontUseNativeDialog);
-        m_open->setFileMode(QFileDialog::ExistingFile);
-        m_open->setAcceptMode(QFileDialog::AcceptOpen);
-    }
-    // Over its owner while it shows; its own again afterwards, so that it
-    // outlives the owner.
-    QFileDialog* dialog = m_open;
-    if (!startFolder.isEmpty())
-        dialog->setDirectory(startFolder);
-    dialog->setParent(parentOf(owner), dialog->windowFlags());
-    const bool chosen = dialog->exec() == QDialog::Accepted;
-    if (!m_open)
-        return {};
-    dialog->setParent(nullptr, dialog->windowFlags());
-    return chosen ? dialog->selectedFiles().value(0) : QString();
+    return QFileDialog::getOpenFileName(parentOf(owner), QStringLiteral("Open File"), startFolder,
+                                        QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 // In the home folder, where a person's files are; the dialog's side bar
