@@ -78,6 +78,7 @@ private slots:
     void sourceReplacedMidway();
     void bytesOfMpg123_data();
     void bytesOfMpg123();
+    void rateChangeUnderALyingTag();
 
 private:
     // Waits for the conversion's end; false when it neither finished nor failed.
@@ -726,6 +727,47 @@ void ConverterTest::bytesOfMpg123() {
                                                        .arg((ours - wav.samples.begin()) / channels)
                                                        .arg(*ours)
                                                        .arg(*theirs)));
+}
+
+// An 8 kHz stream whose tag claims 2^32 - 1 frames, with frames at 11 025 Hz
+// after its own: the conversion ends at the change of rate, as `mpg123 -w`
+// does, and says so, instead of resampling at the cost of minutes. The file
+// holds the 8 kHz part as `mpg123 -w` converts it alone.
+void ConverterTest::rateChangeUnderALyingTag() {
+    const QString head = m_dir.filePath("rate change head.mp3");
+    const QString tail = m_dir.filePath("rate change tail.mp3");
+    const QString source = m_dir.filePath("rate change.mp3");
+    QVERIFY(testmedia::makeMp3(head, 3.0, {"-V", "9"}, 8000, 1));
+    QVERIFY(editTag(head, "frames=0xffffffff"));
+    QFile::remove(source);
+    QVERIFY(QFile::copy(head, source));
+    QVERIFY(testmedia::makeMp3(tail, 2.0, {"-t", "-V", "9"}, 11025, 1));
+    {
+        QFile in(tail);
+        QFile out(source);
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::Append));
+        const QByteArray bytes = in.readAll();
+        QCOMPARE(out.write(bytes), bytes.size());
+    }
+    const QString target = source + ".wav";
+    Converter converter;
+    converter.setDecodeOptions(3, 32);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(source, target));
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(failed.size(), 1);
+    const auto failure = failed.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
+    QCOMPARE(failure.path, source);
+
+    const QString reference = head + ".mpg123.wav";
+    QVERIFY(testmedia::run("mpg123", {"-q", "-w", reference, head}));
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.rate, 8000);
+    QVERIFY(wav.samples == testmedia::readWav(reference).samples);
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)
