@@ -50,6 +50,24 @@ bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& wh
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
+// Ten minutes, quickly made: a tagless CBR piece of 10 s at `bitRate`
+// repeated, which is still one valid stream.
+bool makeTenMinutes(const QString& path, const QString& bitRate) {
+    const QString piece = path + ".piece.mp3";
+    if (!testmedia::makeMp3(piece, 10.0, {"-t", "-b", bitRate}))
+        return false;
+    QFile in(piece);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    for (int i = 0; i < 60; ++i) {
+        if (out.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class ConverterTest : public QObject {
@@ -107,18 +125,9 @@ void ConverterTest::initTestCase() {
     QVERIFY(testmedia::makeSignalWav(wav, 5.0, 22050, 1));
     QVERIFY(testmedia::twolame(wav, m_mp2, {"-b", "64", "-m", "m"}));
 
-    // Ten minutes, quickly made: a tagless CBR piece repeated, which is still
-    // one valid stream. Long enough to be caught in the middle of converting.
-    const QString piece = m_dir.filePath("piece.mp3");
-    QVERIFY(testmedia::makeMp3(piece, 10.0, {"-t", "-b", "192"}));
-    QFile in(piece);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
+    // Ten minutes, long enough to be caught in the middle of converting.
     m_long = m_dir.filePath("long.mp3");
-    QFile out(m_long);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 60; ++i)
-        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    QVERIFY(makeTenMinutes(m_long, "192"));
 }
 
 bool ConverterTest::waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed) {
@@ -607,8 +616,7 @@ void ConverterTest::sourceReplacedMidway() {
     const QString other = source + ".new";
     QFile::remove(source);
     QVERIFY(QFile::copy(m_long, source));
-    QFile::remove(other);
-    QVERIFY(testmedia::makeMp3(other, 600.0, {"-t", "-b", "192"}));
+    QVERIFY(makeTenMinutes(other, "160"));
     const QString target = source + ".wav";
     Converter converter;
     converter.setDecodeOptions(threads, 32);
