@@ -110,6 +110,11 @@ Handle newHandle() {
         return nullptr;
     mpg123_param2(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2,
                   0.0);
+    // A frame at another sample rate than the first ends the decode, as it
+    // ends `mpg123 -w`'s. Resampled instead, it would cost minutes: the
+    // resampler steps through the tag's frame count one frame at a time, and
+    // a lying tag claims thousands of millions of frames in a 4 KB file.
+    mpg123_param2(h.get(), MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     return h;
 }
 
@@ -369,11 +374,8 @@ Result MpegStream::open(const QString& path) {
     const long encoderPadding = state(h, MPG123_ENC_PADDING);
     mpg123_getparam2(h, MPG123_PREFRAMES, &d->defaultPreframes, nullptr);
 
-    // The scan runs on this handle while every output format is allowed.
-    // With the format fixed, a frame whose rate differs from it would make
-    // libmpg123 resample, and its resampler steps through the tag's frame
-    // count one frame at a time: a tag claiming four thousand million frames
-    // then holds the scan for minutes, whatever the file's size.
+    // The scan runs on this handle while every output format is allowed, so
+    // that no frame's rate can stop it (see newHandle()).
     if (mpg123_scan(h) != MPG123_OK)
         return noAudio();
     const off_t frames = mpg123_framelength(h);

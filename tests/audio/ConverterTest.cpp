@@ -50,6 +50,24 @@ bool isPrefixOf(const std::vector<int16_t>& part, const std::vector<int16_t>& wh
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
+// Ten minutes, quickly made: a tagless CBR piece of 10 s at `bitRate`
+// repeated, which is still one valid stream.
+bool makeTenMinutes(const QString& path, const QString& bitRate) {
+    const QString piece = path + ".piece.mp3";
+    if (!testmedia::makeMp3(piece, 10.0, {"-t", "-b", bitRate}))
+        return false;
+    QFile in(piece);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    for (int i = 0; i < 60; ++i) {
+        if (out.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class ConverterTest : public QObject {
@@ -78,6 +96,7 @@ private slots:
     void sourceReplacedMidway();
     void bytesOfMpg123_data();
     void bytesOfMpg123();
+    void rateChangeUnderALyingTag();
 
 private:
     // Waits for the conversion's end; false when it neither finished nor failed.
@@ -106,18 +125,9 @@ void ConverterTest::initTestCase() {
     QVERIFY(testmedia::makeSignalWav(wav, 5.0, 22050, 1));
     QVERIFY(testmedia::twolame(wav, m_mp2, {"-b", "64", "-m", "m"}));
 
-    // Ten minutes, quickly made: a tagless CBR piece repeated, which is still
-    // one valid stream. Long enough to be caught in the middle of converting.
-    const QString piece = m_dir.filePath("piece.mp3");
-    QVERIFY(testmedia::makeMp3(piece, 10.0, {"-t", "-b", "192"}));
-    QFile in(piece);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
+    // Ten minutes, long enough to be caught in the middle of converting.
     m_long = m_dir.filePath("long.mp3");
-    QFile out(m_long);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 60; ++i)
-        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    QVERIFY(makeTenMinutes(m_long, "192"));
 }
 
 bool ConverterTest::waitForEnd(Converter& converter, QSignalSpy& finished, QSignalSpy& failed) {
@@ -606,8 +616,7 @@ void ConverterTest::sourceReplacedMidway() {
     const QString other = source + ".new";
     QFile::remove(source);
     QVERIFY(QFile::copy(m_long, source));
-    QFile::remove(other);
-    QVERIFY(testmedia::makeMp3(other, 600.0, {"-t", "-b", "192"}));
+    QVERIFY(makeTenMinutes(other, "160"));
     const QString target = source + ".wav";
     Converter converter;
     converter.setDecodeOptions(threads, 32);
@@ -726,6 +735,47 @@ void ConverterTest::bytesOfMpg123() {
                                                        .arg((ours - wav.samples.begin()) / channels)
                                                        .arg(*ours)
                                                        .arg(*theirs)));
+}
+
+// An 8 kHz stream whose tag claims 2^32 - 1 frames, with frames at 11 025 Hz
+// after its own: the conversion ends at the change of rate, as `mpg123 -w`
+// does, and says so, instead of resampling at the cost of minutes. The file
+// holds the 8 kHz part as `mpg123 -w` converts it alone.
+void ConverterTest::rateChangeUnderALyingTag() {
+    const QString head = m_dir.filePath("rate change head.mp3");
+    const QString tail = m_dir.filePath("rate change tail.mp3");
+    const QString source = m_dir.filePath("rate change.mp3");
+    QVERIFY(testmedia::makeMp3(head, 3.0, {"-V", "9"}, 8000, 1));
+    QVERIFY(editTag(head, "frames=0xffffffff"));
+    QFile::remove(source);
+    QVERIFY(QFile::copy(head, source));
+    QVERIFY(testmedia::makeMp3(tail, 2.0, {"-t", "-V", "9"}, 11025, 1));
+    {
+        QFile in(tail);
+        QFile out(source);
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::Append));
+        const QByteArray bytes = in.readAll();
+        QCOMPARE(out.write(bytes), bytes.size());
+    }
+    const QString target = source + ".wav";
+    Converter converter;
+    converter.setDecodeOptions(3, 32);
+    QSignalSpy finished(&converter, &Converter::finished);
+    QSignalSpy failed(&converter, &Converter::failed);
+    QVERIFY(converter.open(source, target));
+    converter.start(0, converter.facts().frameCount);
+    QVERIFY(waitForEnd(converter, finished, failed));
+    QCOMPARE(failed.size(), 1);
+    const auto failure = failed.at(0).at(0).value<Failure>();
+    QCOMPARE(failure.kind, Failure::Kind::SourceUnreadable);
+    QCOMPARE(failure.path, source);
+
+    const QString reference = head + ".mpg123.wav";
+    QVERIFY(testmedia::run("mpg123", {"-q", "-w", reference, head}));
+    const testmedia::Wav wav = testmedia::readWav(target);
+    QVERIFY(wav.valid);
+    QCOMPARE(wav.rate, 8000);
+    QVERIFY(wav.samples == testmedia::readWav(reference).samples);
 }
 
 QTEST_GUILESS_MAIN(ConverterTest)
