@@ -191,7 +191,9 @@ void Playback::onTick() {
             return;
         }
     }
-    report(heardFrame());
+    // Never back within a run: a device that broke down may read 0 before
+    // it says so.
+    report(std::max(m_reported, heardFrame()));
 }
 
 // An output that holds data of ours it has not sounded, and whose clock

@@ -48,15 +48,15 @@ QByteArray property(const char* key, const QString& value) {
 
 // Qt 6.4 names its PulseAudio client "QtPulseAudio:<pid>"; libpulse lets the
 // environment override that before the client connects, which Qt's engine
-// does at the first use of the sound system, in this module. A setting the
-// user made stands.
+// does at the first use of the sound system, in this module. An override the
+// user set stands.
 void nameTheClient() {
-    if (qEnvironmentVariableIsSet("PULSE_PROP"))
+    if (qEnvironmentVariableIsSet("PULSE_PROP_OVERRIDE"))
         return;
     QByteArray props = property("application.name", QCoreApplication::applicationName());
     if (const QString icon = QGuiApplication::desktopFileName(); !icon.isEmpty())
         props += property("application.icon_name", icon);
-    qputenv("PULSE_PROP", props.trimmed());
+    qputenv("PULSE_PROP_OVERRIDE", props.trimmed());
 }
 
 } // namespace
@@ -98,17 +98,17 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     // Without a size Qt's PulseAudio sink buffers about two seconds, which
     // would delay every pause and seek by as much.
     m_sink->setBufferSize(static_cast<qsizetype>(pcm.bytesFor(bufferUSecs)));
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
     ++m_starts;
     // Nothing runs the event loop between here and its stop(), so the sink
     // being replaced pulls nothing more from the source.
     m_sink->start(source);
     retire(std::move(previous));
     if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
-        m_sink->disconnect(this);
         retire(std::move(m_sink));
         return sinkFailure(Failure::Kind::SoundOutputUnavailable, error);
     }
+    // Followed only once started: a start that fails says so in its result.
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtSoundOutput::onStateChanged);
     return {};
 }
 
@@ -129,13 +129,13 @@ void QtSoundOutput::resume() {
         m_sink->resume();
 }
 
-// Silent at once; the stream itself goes on the next turn, unless a start()
-// on this turn takes its place.
+// The stream goes on the next turn, unless a start() on this turn takes its
+// place. Not corked meanwhile: Qt 6.4 aborts on corking a stream the server
+// has already dropped.
 void QtSoundOutput::stop() {
     if (!m_sink)
         return;
     m_sink->disconnect(this);
-    m_sink->suspend();
     retire(std::move(m_leaving));
     m_leaving = std::move(m_sink);
     QTimer::singleShot(0, this, [this] { retire(std::move(m_leaving)); });

@@ -44,8 +44,8 @@ public:
     virtual Result start(const PcmFormat& format, QIODevice* source) = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
-    // Silent at once; drops whatever is still buffered; harmless when not
-    // started. Never runs the event loop.
+    // Silent by the next turn of the event loop; drops whatever is still
+    // buffered; harmless when not started. Never runs the event loop.
     virtual void stop() = 0;
     // Microseconds of audio played since the last start(), as far as the
     // device has actually sounded it (0 when not started).

@@ -1,0 +1,162 @@
+// Playback while the sound server goes away and comes back, and while its
+// only device is removed: on a PulseAudio server of the test's own, in a
+// runtime folder of its own, which the test kills and starts again. No other
+// server is touched.
+#include "Decoder.h"
+#include "ModuleSoundOutput.h"
+#include "Playback.h"
+#include "TestMedia.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+using namespace belvor;
+
+class SoundServerTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_dir;
+    QString m_mp3; // 30 s
+    QProcess m_server;
+
+    // The server in the foreground, so that it is this test's child.
+    bool startServer() {
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Ends with the test, even one that crashes.
+        m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1",
+                                      "--disallow-exit", "--log-target=stderr",
+                                      "--log-level=error",
+                                      "--load=module-null-sink sink_name=belvor_server_test",
+                                      "--load=module-native-protocol-unix"});
+        if (!m_server.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (testmedia::run("pactl", {"info"}))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    void killServer() {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.kill(); // as a crash or a desktop restarting its sound service
+        m_server.waitForFinished(5000);
+    }
+
+    struct Rig {
+        Decoder decoder{std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE)};
+        QSignalSpy failures{&decoder, &Decoder::failed};
+        qint32 last = -1;
+        Rig() {
+            QObject::connect(&decoder, &Decoder::ActFrame, [this](qint32 frame) { last = frame; });
+        }
+    };
+
+    // Plays until the position has moved past `frame`.
+    static bool advancesPast(Rig& rig, qint32 frame, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (rig.last <= frame && clock.elapsed() < ms)
+            QTest::qWait(20);
+        return rig.last > frame;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_runtime.isValid() && m_dir.isValid());
+        // Before the sound system is first used: this test's server only.
+        qputenv("PULSE_RUNTIME_PATH", m_runtime.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        qunsetenv("PULSE_SERVER");
+        QVERIFY2(startServer(), "pulseaudio did not start");
+        m_mp3 = m_dir.filePath("thirty.mp3");
+        QVERIFY(testmedia::makeMp3(m_mp3, 30.0, {"-b", "128"}));
+    }
+
+    void cleanupTestCase() { killServer(); }
+
+    // Killed and back within a second: playing goes on where it was, nothing
+    // is told; the stream is named after the program.
+    void serverBackSoonPlaysOn() {
+        Rig rig;
+        QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+        rig.decoder.Play();
+        QVERIFY(advancesPast(rig, 40, 5000));
+
+        QByteArray inputs;
+        QVERIFY(testmedia::run("pactl", {"list", "sink-inputs"}, &inputs));
+        QVERIFY2(inputs.contains("application.name = \"SoundServerTest\""), inputs.constData());
+
+        killServer();
+        QTest::qWait(300);
+        const qint32 held = rig.last;
+        QVERIFY(startServer());
+        QVERIFY2(advancesPast(rig, held + 20, Playback::outputRetryMs + 5000),
+                 qPrintable(QString::number(rig.last)));
+        QVERIFY(rig.last < held + 200); // went on where it was, not from elsewhere
+        QVERIFY(rig.failures.isEmpty());
+        rig.decoder.Stop();
+    }
+
+    // The only device removed under the stream: told within two seconds,
+    // never a silent, frozen position.
+    void removedDeviceIsTold() {
+        // One sink only: the server has nowhere else to move the stream.
+        QVERIFY(testmedia::run("pactl", {"unload-module", "module-null-sink"}));
+        QByteArray sinkModule;
+        QVERIFY(testmedia::run(
+            "pactl", {"load-module", "module-null-sink", "sink_name=belvor_removed"}, &sinkModule));
+        QVERIFY(testmedia::run("pactl", {"set-default-sink", "belvor_removed"}));
+
+        Rig rig;
+        QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+        rig.decoder.Play();
+        QVERIFY(advancesPast(rig, 20, 5000));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(testmedia::run("pactl",
+                               {"unload-module", QString::fromLatin1(sinkModule).trimmed()}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failures.count(), 1, 5000);
+        QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(rig.failures.at(0).at(0).value<Failure>().path, m_mp3);
+        QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink"}));
+    }
+
+    // Gone for good: told as an interruption that names the song, and the
+    // program stays. Qt 6.4's sound engine tries its server again only once,
+    // three seconds after losing it, so a later play is heard only when the
+    // server was back by then; otherwise it is told, never left frozen. Runs
+    // last: Qt's engine stays without a server for the rest of the process.
+    void serverGoneIsTold() {
+        Rig rig;
+        QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+        rig.decoder.Play();
+        QVERIFY(advancesPast(rig, 20, 5000));
+        killServer();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failures.count(), 1, Playback::outputRetryMs + 3000);
+        const auto failure = rig.failures.at(0).at(0).value<Failure>();
+        QCOMPARE(failure.kind, Failure::Kind::SoundOutputFailed);
+        QCOMPARE(failure.path, m_mp3);
+
+        QVERIFY(startServer());
+        rig.last = -1;
+        rig.decoder.Play();
+        QVERIFY(advancesPast(rig, 10, 5000) || rig.failures.count() == 2);
+        rig.decoder.Stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(SoundServerTest)
+#include "SoundServerTest.moc"
