@@ -42,6 +42,8 @@ constexpr Wording kWordings[] = {
     {Kind::SoundOutputUnavailable, "无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备",
      "声音输出无法启动，请检查声音服务和声音设备"},
     {Kind::SoundOutputFailed, "播放“%1”时声音输出中断了", "声音输出中断了"},
+    {Kind::ModuleNotLoadable, "Belvor的安装不完整：无法加载声音模块“%1”",
+     "Belvor的安装不完整：无法加载声音模块"},
 };
 
 } // namespace

@@ -41,6 +41,7 @@ public:
         AddressTooLong,         // longer than the desktop can be handed
         SoundOutputUnavailable, // the sound output cannot start (no sound server, no device)
         SoundOutputFailed,      // the sound output broke down while playing
+        ModuleNotLoadable,      // a module of the program's own cannot be loaded (incomplete installation)
     };
     Q_ENUM(Kind)
 
