@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint32 lastFrame = -1;
     double lastAt = 0;
-    Decoder decoder(std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE));
+    Decoder decoder(std::make_unique<ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE}));
     QObject::connect(&decoder, &Decoder::ActFrame, [&](qint32 frame) {
         lastFrame = frame;
         lastAt = double(clock.nsecsElapsed()) / 1e6;

@@ -39,9 +39,12 @@ protected:
     }
 };
 std::unique_ptr<Decoder> decoderOnSoundDevice() {
-    const QString module =
-        QDir(QApplication::applicationDirPath()).filePath(BELVOR_SOUND_MODULE_FROM_PROGRAM);
-    return std::make_unique<Decoder>(std::make_unique<ModuleSoundOutput>(module));
+    // Beside the program (a program folder copied anywhere), then where the
+    // installed program keeps it.
+    const QDir folder(QApplication::applicationDirPath());
+    return std::make_unique<Decoder>(std::make_unique<ModuleSoundOutput>(
+        QStringList{folder.filePath(BELVOR_SOUND_MODULE_BESIDE_PROGRAM),
+                    folder.filePath(BELVOR_SOUND_MODULE_FROM_PROGRAM)}));
 }
 
 } // namespace

@@ -2,13 +2,33 @@
 
 #include "AudioLog.h"
 
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace belvor {
 
-ModuleSoundOutput::ModuleSoundOutput(QString modulePath, QByteArray deviceId)
-    : m_modulePath(std::move(modulePath)), m_deviceId(std::move(deviceId)) {
+ModuleSoundOutput::ModuleSoundOutput(QStringList modulePaths, QByteArray deviceId)
+    : m_modulePaths(std::move(modulePaths)), m_deviceId(std::move(deviceId)) {
 }
+
+namespace {
+
+// The loader's reason without the module's path, which the failure names.
+QString loaderReason(const QLibrary& module, const QString& path) {
+    QString reason = module.errorString();
+    // Qt: "Cannot load library <path>: (<path>: <dlerror's reason>)".
+    if (const qsizetype open = reason.indexOf(QLatin1Char('(')); open >= 0 && reason.endsWith(')'))
+        reason = reason.mid(open + 1).chopped(1);
+    const QString prefix = QFileInfo(path).fileName();
+    if (const qsizetype at = reason.indexOf(prefix + QStringLiteral(": ")); at >= 0)
+        reason = reason.mid(at + prefix.size() + 2);
+    return reason.replace(path, QStringLiteral("…"));
+}
+
+} // namespace
 
 // The module stays loaded: the device's code lives in it.
 ModuleSoundOutput::~ModuleSoundOutput() = default;
@@ -17,12 +37,16 @@ Result ModuleSoundOutput::load() {
     if (m_device)
         return {};
     using Make = SoundOutput* (*)(const char*);
-    QLibrary module(m_modulePath);
+    const auto found = std::find_if(m_modulePaths.cbegin(), m_modulePaths.cend(),
+                                    [](const QString& path) { return QFileInfo::exists(path); });
+    if (found == m_modulePaths.cend()) {
+        const QString first = m_modulePaths.value(0);
+        return Failure{Failure::Kind::ModuleNotLoadable, first, qt_error_string(ENOENT), ENOENT};
+    }
+    QLibrary module(*found);
     const auto make = reinterpret_cast<Make>(module.resolve("belvor_make_sound_output"));
     if (!make)
-        // Qt's reason names the module; the path of a failure is the song's.
-        return Failure{Failure::Kind::SoundOutputUnavailable, {}, module.errorString(),
-                       Failure::SoundModuleMissing};
+        return Failure{Failure::Kind::ModuleNotLoadable, *found, loaderReason(module, *found)};
     m_device.reset(make(m_deviceId.constData()));
     // The module's code words its failures; they are logged here, in the
     // engine's category.

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -12,11 +13,12 @@ namespace belvor {
 // The sound device in a module of its own, loaded at the first start(): the
 // sound system's libraries (Qt Multimedia, PulseAudio and theirs) then cost
 // nothing until something plays. A module that cannot be loaded makes every
-// start() fail, as a missing device does.
+// start() fail (ModuleNotLoadable: the installation is incomplete).
 class ModuleSoundOutput : public SoundOutput {
 public:
-    // `deviceId` empty: the default output device.
-    explicit ModuleSoundOutput(QString modulePath, QByteArray deviceId = {});
+    // The module is the first of `modulePaths` that exists. `deviceId`
+    // empty: the default output device.
+    explicit ModuleSoundOutput(QStringList modulePaths, QByteArray deviceId = {});
     ~ModuleSoundOutput() override;
 
     Result start(const PcmFormat& format, QIODevice* source) override;
@@ -28,7 +30,7 @@ public:
 private:
     Result load();
 
-    QString m_modulePath;
+    QStringList m_modulePaths;
     QByteArray m_deviceId;
     std::unique_ptr<SoundOutput> m_device;
 };

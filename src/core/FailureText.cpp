@@ -46,6 +46,8 @@ constexpr Wording kWordings[] = {
     {Kind::SoundOutputUnavailable, "无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备",
      "声音输出无法启动，请检查声音服务和声音设备"},
     {Kind::SoundOutputFailed, "播放“%1”时声音输出中断了", "声音输出中断了"},
+    {Kind::ModuleNotLoadable, "Belvor的安装不完整：无法加载声音模块“%1”",
+     "Belvor的安装不完整：无法加载声音模块"},
 };
 
 struct ReasonWording {
@@ -76,7 +78,6 @@ constexpr ReasonWording kReasons[] = {
     {Failure::DeviceRefusedData, "声音设备不接收数据"},
     {Failure::DeviceRanDry, "声音设备的数据用完了"},
     {Failure::DeviceGone, "声音设备已不存在"},
-    {Failure::SoundModuleMissing, "无法载入声音模块"},
 };
 
 // The reason in brackets' words: ours for a known code, else the system's

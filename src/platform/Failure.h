@@ -43,6 +43,7 @@ public:
         AddressTooLong,         // longer than the desktop can be handed
         SoundOutputUnavailable, // the sound output cannot start (no sound server, no device)
         SoundOutputFailed,      // the sound output broke down while playing
+        ModuleNotLoadable,      // a module of the program's own cannot be loaded (incomplete installation)
     };
     Q_ENUM(Kind)
 
@@ -54,7 +55,6 @@ public:
         DeviceRefusedData = -4,  // the device failed to take data
         DeviceRanDry = -5,       // the device ran out of data
         DeviceGone = -6,         // the device went away
-        SoundModuleMissing = -7, // the sound module could not be loaded
     };
 
     Kind kind = Kind::WriteFailed;

@@ -5,6 +5,7 @@
 #include "FakeSoundOutput.h"
 #include "ModuleSoundOutput.h"
 #include "MpegStream.h"
+#include "PcmSource.h"
 #include "TestMedia.h"
 
 #include <QElapsedTimer>
@@ -576,8 +577,10 @@ private slots:
         QVERIFY(rig.frames->isEmpty());
     }
 
-    // The sound device comes from a module loaded at the first play; one that
-    // is missing or broken refuses as a device does, and playing stops there.
+    // The sound device comes from a module loaded at the first play, the
+    // first of its places that holds one (beside the program, then where an
+    // installed program keeps it). One that is missing or broken is told as
+    // an incomplete installation, naming the module once, and nothing plays.
     void unloadableSoundModuleRefuses_data() {
         QTest::addColumn<QString>("module");
         QTest::newRow("missing") << m_dir.filePath(QStringLiteral("no-such-module.so"));
@@ -586,18 +589,30 @@ private slots:
 
     void unloadableSoundModuleRefuses() {
         QFETCH(QString, module);
-        Decoder decoder(std::make_unique<ModuleSoundOutput>(module));
+        Decoder decoder(std::make_unique<ModuleSoundOutput>(QStringList{module}));
         QSignalSpy frames(&decoder, &Decoder::ActFrame);
         QSignalSpy failures(&decoder, &Decoder::failed);
         QVERIFY(decoder.OpenFile({}, m_mp3));
         decoder.Play();
         QCOMPARE(failures.count(), 1);
         const auto failure = failures.at(0).at(0).value<Failure>();
-        QCOMPARE(failure.kind, Failure::Kind::SoundOutputUnavailable);
-        QVERIFY2(failure.systemReason.contains(module), qPrintable(failure.systemReason));
+        QCOMPARE(failure.kind, Failure::Kind::ModuleNotLoadable);
+        QCOMPARE(failure.path, module);
+        QVERIFY2(!failure.systemReason.isEmpty() && !failure.systemReason.contains(module),
+                 qPrintable(failure.systemReason));
         frames.clear();
         QTest::qWait(100);
         QVERIFY(frames.isEmpty());
+    }
+
+    void firstModuleThatExistsIsLoaded() {
+        ModuleSoundOutput output(
+            {m_dir.filePath(QStringLiteral("modules/sound-qt.so")), BELVOR_SOUND_MODULE});
+        PcmSource source(m_reference);
+        const Result started = output.start({44100, 2}, &source);
+        // Loaded: whatever the device says now, it is no longer the module.
+        QVERIFY(started || started.failure().kind != Failure::Kind::ModuleNotLoadable);
+        output.stop();
     }
 
     void destroyedWhilePlaying() {

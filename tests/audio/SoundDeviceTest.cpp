@@ -106,7 +106,7 @@ private:
     std::unique_ptr<Rig> makeRig() {
         auto rig = std::make_unique<Rig>();
         rig->decoder = std::make_unique<Decoder>(
-            std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE, m_device.id()));
+            std::make_unique<ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE}, m_device.id()));
         rig->frames = std::make_unique<QSignalSpy>(rig->decoder.get(), &Decoder::ActFrame);
         rig->clock.start();
         Rig* r = rig.get();

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -55,7 +57,7 @@ private:
     }
 
     struct Rig {
-        Decoder decoder{std::make_unique<ModuleSoundOutput>(BELVOR_SOUND_MODULE)};
+        Decoder decoder{std::make_unique<ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE})};
         QSignalSpy failures{&decoder, &Decoder::failed};
         qint32 last = -1;
         Rig() {
@@ -106,6 +108,48 @@ private slots:
         QVERIFY2(advancesPast(rig, held + 20, Playback::outputRetryMs + 5000),
                  qPrintable(QString::number(rig.last)));
         QVERIFY(rig.last < held + 200); // went on where it was, not from elsewhere
+        QVERIFY(rig.failures.isEmpty());
+        rig.decoder.Stop();
+    }
+
+    // A seek, and a new play of the song while it plays, move the sound
+    // without a stall: the position stands still for no more than 100 ms,
+    // even on a device that idles while no stream is connected (a null
+    // sink sleeps in two-second blocks).
+    void movesDoNotStall() {
+        Rig rig;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::pair<qint64, qint32>> reports;
+        connect(&rig.decoder, &Decoder::ActFrame, this,
+                [&](qint32 frame) { reports.emplace_back(clock.elapsed(), frame); });
+        QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+        rig.decoder.Play();
+        QVERIFY(advancesPast(rig, 40, 5000));
+        const auto stillFor = [&](const std::function<void()>& move, qint32 target) {
+            QTest::qWait(500);
+            reports.clear();
+            const qint64 at = clock.elapsed();
+            move();
+            if (!advancesPast(rig, target + 2, 5000))
+                return qint64(-1);
+            const auto moving = std::find_if(reports.begin(), reports.end(),
+                                             [target](const auto& r) { return r.second > target; });
+            return moving->first - at;
+        };
+        const qint64 seek = stillFor([&] { rig.decoder.Seek(600); }, 600);
+        const qint64 back = stillFor([&] { rig.decoder.Seek(100); }, 100);
+        const qint64 replay = stillFor(
+            [&] {
+                rig.decoder.Stop(); // the play command: stop, open, play
+                QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+                rig.decoder.Play();
+            },
+            0);
+        qInfo("position still after a seek: %lld ms, a seek back: %lld ms, play again: %lld ms",
+              seek, back, replay);
+        for (const qint64 ms : {seek, back, replay})
+            QVERIFY2(ms >= 0 && ms <= 100 + Playback::reportIntervalMs, qPrintable(QString::number(ms)));
         QVERIFY(rig.failures.isEmpty());
         rig.decoder.Stop();
     }

@@ -53,6 +53,8 @@ private slots:
             "无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备",
             "声音输出无法启动，请检查声音服务和声音设备");
         row(Kind::SoundOutputFailed, "播放“%1”时声音输出中断了", "声音输出中断了");
+        row(Kind::ModuleNotLoadable, "Belvor的安装不完整：无法加载声音模块“%1”",
+            "Belvor的安装不完整：无法加载声音模块");
     }
     void eachKindHasItsWords() {
         QFETCH(Failure::Kind, kind);
@@ -95,7 +97,6 @@ private slots:
         row("ENAMETOOLONG", ENAMETOOLONG, "文件名过长");
         row("no sound device", Failure::NoSoundDevice, "没有声音输出设备");
         row("device gone", Failure::DeviceGone, "声音设备已不存在");
-        row("no sound module", Failure::SoundModuleMissing, "无法载入声音模块");
     }
     void reasonsAreWordedFromTheirCode() {
         QFETCH(int, reason);
@@ -135,7 +136,7 @@ private slots:
     // The tables above cover every kind there is.
     void everyKindIsCovered() {
         const QMetaEnum kinds = QMetaEnum::fromType<Failure::Kind>();
-        QCOMPARE(kinds.keyCount(), 25);
+        QCOMPARE(kinds.keyCount(), 26);
         for (int i = 0; i < kinds.keyCount(); ++i) {
             const Failure failure{Failure::Kind(kinds.value(i)), QStringLiteral("/x"), {}};
             QVERIFY2(!failureText(failure).isEmpty(), kinds.key(i));

@@ -83,8 +83,9 @@ private slots:
         QVERIFY(!m_output->isStarted());
     }
 
-    // A file that fails to open leaves the facts, the end frame and the
-    // slider of the last good file as they were; only the message is new.
+    // A file that is no MPEG audio is blamed, with its path, and nothing more
+    // plays; it leaves the facts, the end frame and the slider of the last
+    // good file as they were.
     void failedOpenKeepsTheFacts() {
         playertest::openThroughDialog(*m_window, m_dialogs, m_song);
         const QStringList names = {"MName", "Zheng", "Caiyin", "BitS", "ShDao", "Text2"};
@@ -113,20 +114,9 @@ private slots:
         QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("“%1”不是MPEG音频文件").arg(text));
         QCOMPARE(facts(), before);
         QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(m_output->startCount(), 1); // the good file's
     }
 
-    // The file is blamed, with its path, and nothing plays.
-    void fileThatIsNoMpegAudioIsTold() {
-        const QString text = m_dir.filePath(QStringLiteral("text.mp3"));
-        QFile file(text);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("This is not MPEG audio.\n").repeated(50));
-        file.close();
-        playertest::openThroughDialog(*m_window, m_dialogs, text);
-        QCOMPARE(m_dialogs.messages.size(), 1);
-        QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("“%1”不是MPEG音频文件").arg(text));
-        QCOMPARE(m_output->startCount(), 0);
-    }
 
 private:
     QTemporaryDir m_dir;

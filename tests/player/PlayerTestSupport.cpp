@@ -29,7 +29,7 @@ void WindowFixture::setUp(FirstTick tick, Sound sound) {
         output = std::move(device);
     } else {
         fake = nullptr;
-        output = std::make_unique<belvor::ModuleSoundOutput>(BELVOR_SOUND_MODULE);
+        output = std::make_unique<belvor::ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE});
     }
     window = std::make_unique<belvor::MainWindow>(
         std::make_unique<belvor::Decoder>(std::move(output)), state);
