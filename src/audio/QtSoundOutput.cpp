@@ -21,10 +21,11 @@ QAudioDevice outputDevice(const QByteArray& id) {
 Failure sinkFailure(Failure::Kind kind, QAudio::Error error) {
     switch (error) {
     case QAudio::OpenError:
-        return {kind, {}, QStringLiteral("the device could not be opened"), Failure::DeviceNotOpened};
+        return {
+            kind, {}, QStringLiteral("the device could not be opened"), Failure::DeviceNotOpened};
     case QAudio::IOError:
-        return {kind, {}, QStringLiteral("the device failed to take data"),
-                Failure::DeviceRefusedData};
+        return {
+            kind, {}, QStringLiteral("the device failed to take data"), Failure::DeviceRefusedData};
     case QAudio::UnderrunError:
         return {kind, {}, QStringLiteral("the device ran out of data"), Failure::DeviceRanDry};
     case QAudio::FatalError:
@@ -48,11 +49,15 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     stop();
     const QAudioDevice device = outputDevice(m_deviceId);
     if (device.isNull())
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no sound output device"), Failure::NoSoundDevice};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("no sound output device"),
+                       Failure::NoSoundDevice};
     if (!pcm.isValid())
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("no valid sample format"),
+                       Failure::NoSampleFormat};
     QAudioFormat format;
     format.setSampleRate(pcm.sampleRate);
     format.setChannelCount(pcm.channels);
