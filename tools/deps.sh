@@ -12,7 +12,7 @@ packages=(
     # Qt's own words (dialog buttons, the file dialog) in simplified Chinese
     qt6-translations-l10n
     # test tools: encoders, an independent decoder, a sound server, an X server
-    lame twolame ffmpeg mpg123 sox pulseaudio pulseaudio-utils xvfb xauth xdotool
+    lame twolame ffmpeg mpg123 sox pulseaudio pulseaudio-utils xvfb xauth xdotool x11-utils
     # the MIME type of MP3 files, and GIO's view of the default MP3 program
     shared-mime-info libglib2.0-bin
     # checkers of the installed tree, and the Debian package's tools

@@ -24,10 +24,11 @@ QAudioDevice outputDevice(const QByteArray& id) {
 Failure sinkFailure(Failure::Kind kind, QAudio::Error error) {
     switch (error) {
     case QAudio::OpenError:
-        return {kind, {}, QStringLiteral("the device could not be opened"), Failure::DeviceNotOpened};
+        return {
+            kind, {}, QStringLiteral("the device could not be opened"), Failure::DeviceNotOpened};
     case QAudio::IOError:
-        return {kind, {}, QStringLiteral("the device failed to take data"),
-                Failure::DeviceRefusedData};
+        return {
+            kind, {}, QStringLiteral("the device failed to take data"), Failure::DeviceRefusedData};
     case QAudio::UnderrunError:
         return {kind, {}, QStringLiteral("the device ran out of data"), Failure::DeviceRanDry};
     case QAudio::FatalError:

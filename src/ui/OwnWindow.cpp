@@ -85,15 +85,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_window || event->type() != QEvent::Move)
             return QObject::eventFilter(watched, event);
-        const QMargins frame = m_window->windowHandle()
-                                   ? m_window->windowHandle()->frameMargins()
-                                   : QMargins();
+        const QMargins frame =
+            m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins();
         if (m_since.elapsed() > kSettleMs) {
             deleteLater();
         } else if (frame != lastFrame() && m_owner) {
             lastFrame() = frame;
-            m_window->move(
-                centredFramePosition(m_owner->frameGeometry(), m_window->size(), frame));
+            m_window->move(centredFramePosition(m_owner->frameGeometry(), m_window->size(), frame));
             deleteLater();
         }
         return QObject::eventFilter(watched, event);

@@ -240,8 +240,9 @@ void AppGuiTest::openFile() {
             for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                 const QString name = model->index(row, 0, view->rootIndex()).data().toString();
                 listed << name;
-                columns[name] = QStringList{model->index(row, 2, view->rootIndex()).data().toString(),
-                                            model->index(row, 3, view->rootIndex()).data().toString()};
+                columns[name] =
+                    QStringList{model->index(row, 2, view->rootIndex()).data().toString(),
+                                model->index(row, 3, view->rootIndex()).data().toString()};
             }
         }
         static_cast<QDialog*>(box)->reject();

@@ -21,9 +21,8 @@ private slots:
             << main << QSize(388, 201) << QMargins(1, 20, 1, 1) << QPoint(151, 207);
         QTest::newRow("larger than the owner")
             << main << QSize(600, 300) << QMargins(4, 24, 4, 4) << QPoint(43, 154);
-        QTest::newRow("owner off the screen's left")
-            << QRect(-300, 0, 493, 236) << QSize(101, 50) << QMargins(0, 30, 0, 0)
-            << QPoint(-104, 78);
+        QTest::newRow("owner off the screen's left") << QRect(-300, 0, 493, 236) << QSize(101, 50)
+                                                     << QMargins(0, 30, 0, 0) << QPoint(-104, 78);
     }
     void centredFramePosition() {
         QFETCH(QRect, owner);

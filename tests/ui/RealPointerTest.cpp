@@ -17,6 +17,7 @@ private slots:
     void startsOnScaledDesktops();
     void largeFontsEndAfterTheMessage();
     void openButtonOpensTheOpenDialog();
+    void onlyTheMainWindowOnTheTaskbar();
 
 private:
     QString xdotool(const QStringList& args, int timeoutMs = 20000);
@@ -165,6 +166,39 @@ void RealPointerTest::openButtonOpensTheOpenDialog() {
     const QString dialog = findWindow(QStringLiteral("^Open File$"));
     QVERIFY2(!dialog.isEmpty(), "no open dialog after the click");
     QVERIFY(m_program.state() == QProcess::Running);
+}
+
+// What panels and window managers read: the main window alone is listed on
+// the taskbar; the others skip it and are transient for no window, so that
+// minimizing the main window leaves them showing.
+void RealPointerTest::onlyTheMainWindowOnTheTaskbar() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty(), "xprop");
+    QVERIFY(startProgram());
+    const QString main = findWindow(QStringLiteral("^Osmarin Belvor V1\\.01$"));
+    QVERIFY2(!main.isEmpty(), "the main window did not appear");
+    // The links panel's button: 432,32, 45 x 22 on the window.
+    clickAt(main, 454, 43);
+    const auto properties = [this](const QString& window) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(m_env);
+        xprop.start(QStringLiteral("xprop"),
+                    {"-id", window, "_NET_WM_STATE", "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE"});
+        xprop.waitForFinished(10000);
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    };
+    const QString mainProperties = properties(main);
+    QVERIFY2(!mainProperties.contains(QStringLiteral("SKIP_TASKBAR")), qPrintable(mainProperties));
+    for (const QString& title :
+         {QStringLiteral("^提示信息窗口$"), QStringLiteral("^程序升级下载站点$")}) {
+        const QString window = findWindow(title);
+        QVERIFY2(!window.isEmpty(), qPrintable(title));
+        const QString found = properties(window);
+        QVERIFY2(found.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                     found.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")) &&
+                     found.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")) &&
+                     found.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")),
+                 qPrintable(title + u'\n' + found));
+    }
 }
 
 QTEST_GUILESS_MAIN(RealPointerTest)
