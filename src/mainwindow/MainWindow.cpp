@@ -99,6 +99,8 @@ QLineEdit* makeFrameBox(QWidget* parent) {
     box->setFrame(false);
     box->setAlignment(Qt::AlignCenter);
     box->setTextMargins(0, 0, 0, 0);
+    // A file dropped on a box is dropped on the window, not typed in.
+    box->setAcceptDrops(false);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,15 @@ namespace {
 
 const QString kBeforeFile = QStringLiteral("000101011|1");
 const QString kPlaying = QStringLiteral("111101011|1");
+
+// File managers offer the paths as plain text too, which a text box would
+// take.
+void setFileManagerText(QMimeData& data, const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    data.setText(paths.join('\n'));
+}
 
 } // namespace
 
@@ -36,9 +46,9 @@ private slots:
     void droppedFileIsTheLastFolder();
 
 private:
-    // A drag over the window's centre, or over `child` when given; true when
-    // the window took it.
-    bool dragEnters(const QList<QUrl>& urls, QWidget* child = nullptr);
+    // A drag over the window's centre, or over `child` when given: the
+    // widget that took it, or null.
+    QWidget* dragEnters(const QList<QUrl>& urls, QWidget* child = nullptr);
     void drop(const QList<QUrl>& urls);
     // A new run of the program: a fresh main window and state, the settings
     // folder the same.
@@ -76,10 +86,11 @@ void SongOpeningTest::startRun() {
     m_player.state.SettingsDir = m_settingsDir;
 }
 
-bool SongOpeningTest::dragEnters(const QList<QUrl>& urls, QWidget* child) {
+QWidget* SongOpeningTest::dragEnters(const QList<QUrl>& urls, QWidget* child) {
     QWidget* target = child ? child : m_player.window.get();
     QMimeData data;
     data.setUrls(urls);
+    setFileManagerText(data, urls);
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
@@ -89,7 +100,7 @@ bool SongOpeningTest::dragEnters(const QList<QUrl>& urls, QWidget* child) {
     while (!receiver->acceptDrops() && receiver->parentWidget())
         receiver = receiver->parentWidget();
     QCoreApplication::sendEvent(receiver, &enter);
-    return enter.isAccepted();
+    return enter.isAccepted() ? receiver : nullptr;
 }
 
 // A drag enters first, as every drop's does: Qt delivers the drop to the
@@ -98,6 +109,7 @@ void SongOpeningTest::drop(const QList<QUrl>& urls) {
     dragEnters(urls);
     QMimeData data;
     data.setUrls(urls);
+    setFileManagerText(data, urls);
     QDropEvent event(QPointF(m_player.window->rect().center()), Qt::CopyAction, &data,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_player.window.get(), &event);
@@ -109,6 +121,10 @@ void SongOpeningTest::dropPlays() {
     // Over a label, the window takes it all the same.
     QVERIFY(dragEnters({QUrl::fromLocalFile(m_other)},
                        m_player.window->label(PlayerControls::Label::FileName)));
+    // Over a frame box too: the box is not typed into.
+    QCOMPARE(dragEnters({QUrl::fromLocalFile(m_song)}, m_player.window->startFrameBox()),
+             m_player.window.get());
+    QCOMPARE(m_player.window->startFrameBox()->text(), QString("0"));
     drop({QUrl::fromLocalFile(m_song)});
     QTRY_COMPARE(m_player.window->controller().playSong(), m_song);
     QCOMPARE(flags(*m_player.window), kPlaying);
