@@ -141,7 +141,6 @@ void PlayerController::play() {
         tell(failureText(opened.failure()));
         return;
     }
-    MPinfo();
     m_decoder.Play();
 }
 
