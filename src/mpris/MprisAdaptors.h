@@ -10,7 +10,7 @@ namespace belvor {
 class MprisService;
 
 // The two MPRIS interfaces on the bus: thin, each call and property handed
-// to the service. Names and signatures are the specification's.
+// to the service. Names and signatures are MPRIS 2's.
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")

@@ -23,7 +23,7 @@ namespace {
 
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.belvor");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-// The specification's path for "no track".
+// MPRIS's path for "no track".
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
 } // namespace
