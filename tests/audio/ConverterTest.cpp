@@ -731,10 +731,12 @@ void ConverterTest::bytesOfMpg123() {
     QCOMPARE(wav.samples.size(), expected.samples.size());
     const auto [ours, theirs] =
         std::mismatch(wav.samples.begin(), wav.samples.end(), expected.samples.begin());
-    QVERIFY2(ours == wav.samples.end(), qPrintable(QString("sample frame %1 differs: %2, mpg123 %3")
-                                                       .arg((ours - wav.samples.begin()) / channels)
-                                                       .arg(*ours)
-                                                       .arg(*theirs)));
+    // The message is built only for a mismatch: QVERIFY2 evaluates it always.
+    if (ours != wav.samples.end())
+        QFAIL(qPrintable(QString("sample frame %1 differs: %2, mpg123 %3")
+                             .arg((ours - wav.samples.begin()) / channels)
+                             .arg(*ours)
+                             .arg(*theirs)));
 }
 
 // An 8 kHz stream whose tag claims 2^32 - 1 frames, with frames at 11 025 Hz
