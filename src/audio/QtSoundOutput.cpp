@@ -7,6 +7,8 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <utility>
+
 namespace belvor {
 
 namespace {
@@ -49,11 +51,20 @@ QByteArray property(const char* key, const QString& value) {
 
 // Qt 6.4 names its PulseAudio client "QtPulseAudio:<pid>"; libpulse lets the
 // environment override that before the client connects, which Qt's engine
-// does at the first use of the sound system, in this module. An override the
-// user set stands.
+// does when the first sink starts, in this module. An override the user set
+// stands; ours is taken away once the client is connected (forgetTheName), so
+// that the browser or mail program started later is not named after us.
+bool namedByUs = false;
+
+void forgetTheName() {
+    if (std::exchange(namedByUs, false))
+        qunsetenv("PULSE_PROP_OVERRIDE");
+}
+
 void nameTheClient() {
     if (qEnvironmentVariableIsSet("PULSE_PROP_OVERRIDE"))
         return;
+    namedByUs = true;
     QByteArray props = property("application.name", QCoreApplication::applicationName());
     if (const QString icon = QGuiApplication::desktopFileName(); !icon.isEmpty())
         props += property("application.icon_name", icon);
@@ -103,6 +114,7 @@ Result QtSoundOutput::start(const PcmFormat& pcm, QIODevice* source) {
     // Nothing runs the event loop between here and its stop(), so the sink
     // being replaced pulls nothing more from the source.
     m_sink->start(source);
+    forgetTheName();
     retire(std::move(previous));
     if (const QAudio::Error error = m_sink->error(); error != QAudio::NoError) {
         retire(std::move(m_sink));

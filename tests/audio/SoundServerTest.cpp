@@ -100,6 +100,8 @@ private slots:
         QByteArray inputs;
         QVERIFY(testmedia::run("pactl", {"list", "sink-inputs"}, &inputs));
         QVERIFY2(inputs.contains("application.name = \"SoundServerTest\""), inputs.constData());
+        // ...and only this program's stream: programs it starts are not named after it.
+        QVERIFY(!qEnvironmentVariableIsSet("PULSE_PROP_OVERRIDE"));
 
         killServer();
         QTest::qWait(300);
