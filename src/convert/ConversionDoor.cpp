@@ -51,6 +51,9 @@ ConversionDoor::~ConversionDoor() {
 bool ConversionDoor::open(const QString& name) {
     close();
     m_server = new QLocalServer(this);
+    // Only this user may hand files over, also where the socket lies in a
+    // folder others can enter (no runtime folder: the temporary one).
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(name)) {
         qCInfo(lcConvert) << "cannot take files at" << name << ":" << m_server->errorString();
         delete m_server;
