@@ -1,16 +1,22 @@
 // The open dialog's memory: opens the program's open dialog RUNS times in a
-// folder of MP3 files, choosing a file each time as a person would, and
-// prints the resident memory after the first open and after the last, in KB.
+// folder of MP3 files, as the player does (its start folder, a window as
+// owner), choosing a file in the list each time as a person would, and prints
+// the resident memory after opens 1, 50, 100, 150 and 200 (and the last), in
+// KB, once as it is and once after malloc_trim: the first counts what the
+// heap holds, live or freed; the second only what is still in use.
 // Usage: belvor-dialogdriver FOLDER [RUNS]   (default 200; any Qt platform)
 #include "ApplicationSetup.h"
 #include "QtUserDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
+#include <QFileSystemModel>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <cstdio>
 
@@ -26,6 +32,46 @@ long residentKb() {
     return -1;
 }
 
+// Resident memory once the closed dialog's events and deferred deletes ran.
+struct Resident {
+    long asIs;
+    long trimmed;
+    long liveHeap;
+};
+
+Resident settledResident() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const long asIs = residentKb();
+    malloc_trim(0);
+    const struct mallinfo2 heap = mallinfo2();
+    return {asIs, residentKb(), long((heap.uordblks + heap.hblkhd) / 1024)};
+}
+
+// The person: looks at the listed folder for a moment (long enough for the
+// dialog to finish sorting and drawing it, as it does for a person), clicks
+// the song and presses Open.
+constexpr int personLooks = 300; // ms
+
+void chooseWhenListed(QTimer& person, int& looked, const QString& song) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+        return;
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!model || !list || list->model() != model)
+        return;
+    const QModelIndex index = model->index(song);
+    if (!index.isValid() || model->rowCount(index.parent()) == 0)
+        return;
+    looked += person.interval();
+    if (looked < personLooks)
+        return;
+    person.stop();
+    list->setCurrentIndex(index); // no proxy: the list shows the model itself
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,44 +81,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER [RUNS]\n", argv[0]);
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     const QStringList songs = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files);
     if (songs.isEmpty()) {
         std::fprintf(stderr, "no MP3 files in %s\n", argv[1]);
         return 2;
     }
     const int runs = argc == 3 ? std::max(1, QByteArray(argv[2]).toInt()) : 200;
+    QWidget owner;
+    owner.show();
     belvor::QtUserDialogs dialogs;
-    long first = 0;
-    for (int run = 0; run < runs; ++run) {
+    Resident first{};
+    for (int run = 1; run <= runs; ++run) {
         const QString song = folder.filePath(songs.at(run % songs.size()));
-        // The person: once the dialog shows, types the song's path, presses Open.
         QTimer person;
         person.setInterval(20);
-        QObject::connect(&person, &QTimer::timeout, [&person, song] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* name = dialog && dialog->isVisible()
-                             ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                             : nullptr;
-            if (name) {
-                person.stop();
-                name->setText(song);
-                static_cast<QDialog*>(dialog)->accept();
-            }
+        int looked = 0;
+        QObject::connect(&person, &QTimer::timeout, [&person, &looked, song] {
+            chooseWhenListed(person, looked, song);
         });
         person.start();
-        if (const QString chosen = dialogs.openFile(nullptr, QString()); chosen != song) {
+        if (const QString chosen = dialogs.openFile(&owner, folder.path()); chosen != song) {
             std::fprintf(stderr, "open %d gave \"%s\", not %s\n", run, qPrintable(chosen),
                          qPrintable(song));
             return 1;
         }
-        if (run == 0)
-            first = residentKb();
-        else if (run % 50 == 0)
-            std::printf("after %d opens %ld KB\n", run + 1, residentKb());
+        if (run == 1 || run % 50 == 0 || run == runs) {
+            const Resident now = settledResident();
+            if (run == 1)
+                first = now;
+            { QFile in("/proc/self/smaps"); in.open(QIODevice::ReadOnly); QFile out(QString("/tmp/smaps-%1").arg(run)); out.open(QIODevice::WriteOnly); out.write(in.readAll()); }
+            std::printf("after %3d opens %6ld KB, trimmed %6ld KB, heap in use %6ld KB\n", run,
+                        now.asIs, now.trimmed, now.liveHeap);
+        }
     }
-    const long last = residentKb();
-    std::printf("first %ld KB, after %d opens %ld KB, grown %ld KB\n", first, runs, last,
-                last - first);
+    const Resident last = settledResident();
+    std::printf("grown %ld KB, trimmed %ld KB\n", last.asIs - first.asIs,
+                last.trimmed - first.trimmed);
     return 0;
 }
