@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPixmapCache>
 
 namespace belvor {
 
@@ -19,15 +20,30 @@ QString applicationTitle() {
     return QGuiApplication::applicationDisplayName();
 }
 
+// Qt keeps the pictures it draws of a dialog's icons in its picture cache,
+// filed under those icons, which are made anew for every dialog and die with
+// it: nothing finds those pictures again, yet they stay until the cache is
+// full (10 MB), about 20 KB an open dialog. Dropped when the dialog is gone;
+// whatever else was cached is drawn again when next needed.
+class ForgetDialogPictures {
+public:
+    ForgetDialogPictures() = default;
+    ForgetDialogPictures(const ForgetDialogPictures&) = delete;
+    ForgetDialogPictures& operator=(const ForgetDialogPictures&) = delete;
+    ~ForgetDialogPictures() { QPixmapCache::clear(); }
+};
+
 } // namespace
 
 void QtUserDialogs::message(QObject* owner, const QString& text, Icon icon) {
+    const ForgetDialogPictures forget;
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Information,
                     applicationTitle(), text, QMessageBox::Ok, parentOf(owner));
     box.exec();
 }
 
 UserDialogs::Answer QtUserDialogs::question(QObject* owner, const QString& text) {
+    const ForgetDialogPictures forget;
     QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
                     QMessageBox::Yes | QMessageBox::No, parentOf(owner));
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -35,6 +51,7 @@ UserDialogs::Answer QtUserDialogs::question(QObject* owner, const QString& text)
 
 QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QString& title,
                              const QString& defaultText) {
+    const ForgetDialogPictures forget;
     bool ok = false;
     const QString text =
         QInputDialog::getText(parentOf(owner), title.isEmpty() ? applicationTitle() : title, prompt,
@@ -46,6 +63,7 @@ QString QtUserDialogs::input(QObject* owner, const QString& prompt, const QStrin
 // language whatever the desktop's, and match name patterns without regard to
 // case, so "SONG.MP3" shows as well as "song.mp3".
 QString QtUserDialogs::openFile(QObject* owner, const QString& startFolder) {
+    const ForgetDialogPictures forget;
     return QFileDialog::getOpenFileName(parentOf(owner), QStringLiteral("Open File"), startFolder,
                                         QStringLiteral("Mp3 or Mp2 (*.mp3 *.mp2)"), nullptr,
                                         QFileDialog::DontUseNativeDialog);
@@ -54,6 +72,7 @@ QString QtUserDialogs::openFile(QObject* owner, const QString& startFolder) {
 // In the home folder, where a person's files are; the dialog's side bar
 // reaches the top of the tree ("/") in one click.
 QString QtUserDialogs::folder(QObject* owner, const QString& title) {
+    const ForgetDialogPictures forget;
     return QFileDialog::getExistingDirectory(parentOf(owner), title, QDir::homePath(),
                                              QFileDialog::ShowDirsOnly |
                                                  QFileDialog::DontUseNativeDialog);
