@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     owner.show();
     belvor::QtUserDialogs dialogs;
     Resident first{};
+    Resident last{};
     for (int run = 1; run <= runs; ++run) {
         const QString song = folder.filePath(songs.at(run % songs.size()));
         QTimer person;
@@ -110,12 +111,11 @@ int main(int argc, char** argv) {
             const Resident now = settledResident();
             if (run == 1)
                 first = now;
-            { QFile in("/proc/self/smaps"); in.open(QIODevice::ReadOnly); QFile out(QString("/tmp/smaps-%1").arg(run)); out.open(QIODevice::WriteOnly); out.write(in.readAll()); }
+            last = now;
             std::printf("after %3d opens %6ld KB, trimmed %6ld KB, heap in use %6ld KB\n", run,
                         now.asIs, now.trimmed, now.liveHeap);
         }
     }
-    const Resident last = settledResident();
     std::printf("grown %ld KB, trimmed %ld KB\n", last.asIs - first.asIs,
                 last.trimmed - first.trimmed);
     return 0;
