@@ -3,6 +3,9 @@
 #include "ScreenDpi.h"
 #include "Startup.h"
 
+// Qt's own measure of its picture cache, kept for tests.
+#define Q_TEST_QPIXMAPCACHE
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -14,6 +17,7 @@
 #include <QListView>
 #include <QMap>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -84,6 +88,8 @@ private slots:
     void openFile();
     void openFileCancelled();
     void folder();
+    void closedDialogKeepsNoPictures_data();
+    void closedDialogKeepsNoPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -281,6 +287,39 @@ void AppGuiTest::folder() {
 
     answerNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     QCOMPARE(QtUserDialogs().folder(nullptr, QStringLiteral("t")), QString());
+}
+
+// Each dialog's icons are new objects, and Qt files their pictures in its
+// picture cache under them: a closed dialog must not leave them there, or
+// every open adds to the program's memory.
+void AppGuiTest::closedDialogKeepsNoPictures_data() {
+    QTest::addColumn<QString>("dialog");
+    for (const char* dialog : {"message", "question", "input", "openFile", "folder"})
+        QTest::newRow(dialog) << QString::fromLatin1(dialog);
+}
+
+void AppGuiTest::closedDialogKeepsNoPictures() {
+    QFETCH(QString, dialog);
+    QPixmapCache::clear();
+    int whileShown = 0;
+    answerNextDialog([&](QWidget* shown) {
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (QTest::qWaitFor([] { return QPixmapCache::totalUsed() > 0; }, 2000))
+            whileShown = QPixmapCache::totalUsed();
+        qobject_cast<QDialog*>(shown)->reject();
+    });
+    QtUserDialogs dialogs;
+    const QMap<QString, std::function<void()>> open{
+        {"message", [&] { dialogs.message(nullptr, QStringLiteral("!"), UserDialogs::Icon::Warning); }},
+        {"question", [&] { dialogs.question(nullptr, QStringLiteral("?")); }},
+        {"input", [&] { dialogs.input(nullptr, QStringLiteral("?"), {}, {}); }},
+        {"openFile", [&] { dialogs.openFile(nullptr, m_dir.path()); }},
+        {"folder", [&] { dialogs.folder(nullptr, QStringLiteral("t")); }},
+    };
+    open.value(dialog)();
+    QVERIFY2(whileShown > 0, "the dialog drew nothing into the picture cache");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QPixmapCache::totalUsed(), 0);
 }
 
 int main(int argc, char** argv) {
