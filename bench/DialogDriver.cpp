@@ -2,9 +2,10 @@
 // folder of MP3 files, as the player does (its start folder, a window as
 // owner), choosing a file in the list each time as a person would, and prints
 // the resident memory after opens 1, 50, 100, 150 and 200 (and the last), in
-// KB, once as it is and once after malloc_trim: the first counts what the
-// heap holds, live or freed; the second only what is still in use.
-// Usage: belvor-dialogdriver FOLDER [RUNS]   (default 200; any Qt platform)
+// KB, once the closed dialog's events and deferred deletes ran. With --trim,
+// malloc_trim runs before each reading, so that it counts only what is in use
+// (not freed memory the heap keeps), and the heap in use is printed as well.
+// Usage: belvor-dialogdriver FOLDER [RUNS] [--trim]   (default 200; any Qt platform)
 #include "ApplicationSetup.h"
 #include "QtUserDialogs.h"
 
@@ -34,18 +35,17 @@ long residentKb() {
 
 // Resident memory once the closed dialog's events and deferred deletes ran.
 struct Resident {
-    long asIs;
-    long trimmed;
-    long liveHeap;
+    long kb;
+    long heapInUseKb;
 };
 
-Resident settledResident() {
+Resident settledResident(bool trim) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    const long asIs = residentKb();
-    malloc_trim(0);
+    if (trim)
+        malloc_trim(0);
     const struct mallinfo2 heap = mallinfo2();
-    return {asIs, residentKb(), long((heap.uordblks + heap.hblkhd) / 1024)};
+    return {residentKb(), long((heap.uordblks + heap.hblkhd) / 1024)};
 }
 
 // The person: looks at the listed folder for a moment (long enough for the
@@ -77,17 +77,19 @@ void chooseWhenListed(QTimer& person, int& looked, const QString& song) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     belvor::setUpApplication(app);
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s FOLDER [RUNS]\n", argv[0]);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool trim = args.removeAll(QStringLiteral("--trim")) > 0;
+    if (args.isEmpty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [RUNS] [--trim]\n", argv[0]);
         return 2;
     }
-    const QDir folder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    const QDir folder(QDir(args.at(0)).absolutePath());
     const QStringList songs = folder.entryList({QStringLiteral("*.mp3")}, QDir::Files);
     if (songs.isEmpty()) {
-        std::fprintf(stderr, "no MP3 files in %s\n", argv[1]);
+        std::fprintf(stderr, "no MP3 files in %s\n", qPrintable(args.at(0)));
         return 2;
     }
-    const int runs = argc == 3 ? std::max(1, QByteArray(argv[2]).toInt()) : 200;
+    const int runs = args.size() == 2 ? std::max(1, args.at(1).toInt()) : 200;
     QWidget owner;
     owner.show();
     belvor::QtUserDialogs dialogs;
@@ -108,15 +110,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (run == 1 || run % 50 == 0 || run == runs) {
-            const Resident now = settledResident();
+            const Resident now = settledResident(trim);
             if (run == 1)
                 first = now;
             last = now;
-            std::printf("after %3d opens %6ld KB, trimmed %6ld KB, heap in use %6ld KB\n", run,
-                        now.asIs, now.trimmed, now.liveHeap);
+            std::printf("after %3d opens %6ld KB", run, now.kb);
+            if (trim)
+                std::printf(", heap in use %6ld KB", now.heapInUseKb);
+            std::printf("\n");
         }
     }
-    std::printf("grown %ld KB, trimmed %ld KB\n", last.asIs - first.asIs,
-                last.trimmed - first.trimmed);
+    std::printf("grown %ld KB\n", last.kb - first.kb);
     return 0;
 }
