@@ -607,7 +607,7 @@ private slots:
 
     void firstModuleThatExistsIsLoaded() {
         ModuleSoundOutput output(
-            {m_dir.filePath(QStringLiteral("modules/sound-qt.so")), BELVOR_SOUND_MODULE});
+            {m_dir.filePath(QStringLiteral("modules/sound-pulse.so")), BELVOR_SOUND_MODULE});
         PcmSource source(m_reference);
         const Result started = output.start({44100, 2}, &source);
         // Loaded: whatever the device says now, it is no longer the module.
