@@ -174,7 +174,7 @@ private slots:
     }
 
     // The only device removed under the stream: told within two seconds,
-    // never a silent, frozen position.
+    // never a silent, frozen position, and a pause then harms nothing.
     void removedDeviceIsTold() {
         // One sink only: the server has nowhere else to move the stream.
         QVERIFY(testmedia::run("pactl", {"unload-module", "module-null-sink"}));
@@ -191,6 +191,9 @@ private slots:
         clock.start();
         QVERIFY(testmedia::run("pactl",
                                {"unload-module", QString::fromLatin1(sinkModule).trimmed()}));
+        // Paused and resumed on the stream the server has just dropped.
+        rig.decoder.Pause();
+        rig.decoder.Pause();
         QTRY_COMPARE_WITH_TIMEOUT(rig.failures.count(), 1, 5000);
         QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rig.failures.at(0).at(0).value<Failure>().path, m_mp3);
