@@ -204,8 +204,8 @@ void Playback::onTick() {
 }
 
 // An output that holds data of ours it has not sounded, and whose clock
-// stands still for stalledTicks: the device under it is gone, and Qt's sink
-// does not always say so.
+// stands still for stalledTicks: the device under it is gone, and a sound
+// server that keeps the stream (corked, suspended) does not always say so.
 bool Playback::stalled() {
     if (m_source.isFinished())
         return false; // a drained output stands still; finish() sees to it
