@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return lastFrame > target; }, 5000))
         return 1;
     const double seekMoving = lastAt;
+    // Heard on at the new place for a while, for a recording of the seek.
+    waitFor([] { return false; }, 300);
     decoder.Stop();
 
     std::printf("%.2f %.2f %.2f %.2f %.2f %d\n", opened, playFirst, playMoving, seekFirst,

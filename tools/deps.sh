@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     # Qt's Wayland platform, for a session with no X display
     qt6-wayland
-    libmpg123-dev libfontconfig-dev libxcb1-dev fonts-noto-cjk fonts-liberation2
+    libmpg123-dev libpulse-dev libfontconfig-dev libxcb1-dev fonts-noto-cjk fonts-liberation2
     # Qt's own words (dialog buttons, the file dialog) in simplified Chinese
     qt6-translations-l10n
     # test tools: encoders, an independent decoder, a sound server, an X server

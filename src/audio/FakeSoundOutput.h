@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace belvor {
@@ -21,6 +22,7 @@ public:
     void resume() override;
     void stop() override;
     qint64 processedUSecs() const override;
+    void setMediaName(const QString& name) override { m_mediaName = name; }
 
     // Plays up to `usecs` of audio from the source: reads it and counts it as
     // heard. Nothing while suspended or stopped. Returns the bytes read.
@@ -38,6 +40,7 @@ public:
     bool isStarted() const { return m_source != nullptr; }
     bool isSuspended() const { return m_suspended; }
     const PcmFormat& format() const { return m_format; }
+    const QString& mediaName() const { return m_mediaName; }
     int startCount() const { return m_startCount; }
     int suspendCount() const { return m_suspendCount; }
     int resumeCount() const { return m_resumeCount; }
@@ -53,6 +56,7 @@ private:
     void onTick();
 
     PcmFormat m_format;
+    QString m_mediaName;
     QIODevice* m_source = nullptr;
     QByteArray m_data;
     bool m_suspended = false;

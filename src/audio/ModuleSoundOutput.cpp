@@ -48,6 +48,7 @@ Result ModuleSoundOutput::load() {
     if (!make)
         return Failure{Failure::Kind::ModuleNotLoadable, *found, loaderReason(module, *found)};
     m_device.reset(make(m_deviceId.constData()));
+    m_device->setMediaName(m_mediaName);
     // The module's code words its failures; they are logged here, in the
     // engine's category.
     m_device->onFailure([this](const Failure& failure) {
@@ -79,6 +80,12 @@ void ModuleSoundOutput::resume() {
 void ModuleSoundOutput::stop() {
     if (m_device)
         m_device->stop();
+}
+
+void ModuleSoundOutput::setMediaName(const QString& name) {
+    m_mediaName = name;
+    if (m_device)
+        m_device->setMediaName(name);
 }
 
 qint64 ModuleSoundOutput::processedUSecs() const {

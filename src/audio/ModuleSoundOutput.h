@@ -11,7 +11,7 @@
 namespace belvor {
 
 // The sound device in a module of its own, loaded at the first start(): the
-// sound system's libraries (Qt Multimedia, PulseAudio and theirs) then cost
+// sound system's libraries (libpulse and its own) then cost
 // nothing until something plays. A module that cannot be loaded makes every
 // start() fail (ModuleNotLoadable: the installation is incomplete).
 class ModuleSoundOutput : public SoundOutput {
@@ -26,12 +26,14 @@ public:
     void resume() override;
     void stop() override;
     qint64 processedUSecs() const override;
+    void setMediaName(const QString& name) override;
 
 private:
     Result load();
 
     QStringList m_modulePaths;
     QByteArray m_deviceId;
+    QString m_mediaName; // for a device loaded later
     std::unique_ptr<SoundOutput> m_device;
 };
 

@@ -2,6 +2,8 @@
 
 #include "SoundOutput.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace belvor {
@@ -18,7 +20,11 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     connect(&m_ticker, &QTimer::timeout, this, &Playback::onTick);
     m_retry.setInterval(outputRetryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &Playback::retryOutput);
-    m_output.onFailure([this](const Failure& failure) { onOutputFailed(failure); });
+    // A device gone from a server that stays is not coming back soon; the
+    // server itself may be restarting.
+    m_output.onFailure([this](const Failure& failure) {
+        onOutputFailed(failure, failure.reason == Failure::DeviceGone ? stalledRetryMs : outputRetryMs);
+    });
 }
 
 Playback::~Playback() {
@@ -31,6 +37,7 @@ Result Playback::open(const QString& path) {
     if (Result opened = m_stream.open(path); !opened)
         return opened;
     m_path = path;
+    m_output.setMediaName(QFileInfo(path).fileName());
     m_endFrame = facts().frameCount;
     return {};
 }
@@ -197,8 +204,8 @@ void Playback::onTick() {
 }
 
 // An output that holds data of ours it has not sounded, and whose clock
-// stands still for stalledTicks: the device under it is gone, and Qt's sink
-// does not always say so.
+// stands still for stalledTicks: the device under it is gone, and a sound
+// server that keeps the stream (corked, suspended) does not always say so.
 bool Playback::stalled() {
     if (m_source.isFinished())
         return false; // a drained output stands still; finish() sees to it

@@ -69,8 +69,9 @@ public:
     static constexpr int outputRetryMs = 5000;
     static constexpr int outputRetryIntervalMs = 250;
     // Ticks in which an output holding unheard data may stand still before it
-    // counts as broken down (a device removed under it), and how long it is
-    // tried again then: the server is there and has no device to give.
+    // counts as broken down (a device removed under it), and how long an
+    // output whose device is gone is tried again: the server is there and
+    // has no device to give.
     static constexpr int stalledTicks = 15;
     static constexpr int stalledRetryMs = 750;
 

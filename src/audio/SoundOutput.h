@@ -7,6 +7,7 @@
 #include <functional>
 
 class QIODevice;
+class QString;
 
 namespace belvor {
 
@@ -50,6 +51,9 @@ public:
     // Microseconds of audio played since the last start(), as far as the
     // device has actually sounded it (0 when not started).
     virtual qint64 processedUSecs() const = 0;
+    // What the sound server shows for the stream (a mixer's line): the
+    // song's file name. Taken from the next start() on.
+    virtual void setMediaName(const QString& name) = 0;
 
     // Called when the device breaks down while started (lost sound server,
     // I/O error): SoundOutputFailed. The output is stopped by then and may be

@@ -78,6 +78,7 @@ constexpr ReasonWording kReasons[] = {
     {Failure::DeviceRefusedData, "声音设备不接收数据"},
     {Failure::DeviceRanDry, "声音设备的数据用完了"},
     {Failure::DeviceGone, "声音设备已不存在"},
+    {Failure::ServerGone, "无法连接声音服务"},
 };
 
 // The reason in brackets' words: ours for a known code, else the system's

@@ -55,6 +55,7 @@ public:
         DeviceRefusedData = -4,  // the device failed to take data
         DeviceRanDry = -5,       // the device ran out of data
         DeviceGone = -6,         // the device went away
+        ServerGone = -7,         // no sound server answers, or it went away
     };
 
     Kind kind = Kind::WriteFailed;

@@ -322,6 +322,8 @@ private slots:
         rig.output->play(second / 10);
         QVERIFY(sameAudio(rig.output->data(), 0));
 
+            QCOMPARE(rig.output->mediaName(), QFileInfo(m_mp3).fileName());
+
         // A new file replaces the playing one: the device stops, facts change.
         const QString mono = m_dir.filePath("mono.mp3");
         QVERIFY(testmedia::makeMp3(mono, 1.0, {"-m", "m"}, 44100, 1));
@@ -333,6 +335,8 @@ private slots:
         QVERIFY(rig.frames->isEmpty());
         rig.decoder->Play();
         QCOMPARE(rig.output->format().channels, 1);
+        // The device names the stream after the file it plays.
+        QCOMPARE(rig.output->mediaName(), QStringLiteral("mono.mp3"));
     }
 
     void stopAndNothingOpenDoNoHarm() {
@@ -607,7 +611,7 @@ private slots:
 
     void firstModuleThatExistsIsLoaded() {
         ModuleSoundOutput output(
-            {m_dir.filePath(QStringLiteral("modules/sound-qt.so")), BELVOR_SOUND_MODULE});
+            {m_dir.filePath(QStringLiteral("modules/sound-pulse.so")), BELVOR_SOUND_MODULE});
         PcmSource source(m_reference);
         const Result started = output.start({44100, 2}, &source);
         // Loaded: whatever the device says now, it is no longer the module.

@@ -1,12 +1,10 @@
-// Playback on the real QAudioSink through a PulseAudio null sink of the test's
+// Playback on the real sound module through a PulseAudio null sink of the test's
 // own, whose monitor is recorded to hear what came out.
 #include "Decoder.h"
 #include "ModuleSoundOutput.h"
 #include "TestMedia.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,7 +92,6 @@ private:
     QString m_mp3; // 2 s of 1 kHz, then 2 s of 2 kHz
     QString m_sink;
     QString m_module;
-    QAudioDevice m_device;
     QProcess m_keepAwake;
 
     struct Rig {
@@ -106,7 +103,7 @@ private:
     std::unique_ptr<Rig> makeRig() {
         auto rig = std::make_unique<Rig>();
         rig->decoder = std::make_unique<Decoder>(
-            std::make_unique<ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE}, m_device.id()));
+            std::make_unique<ModuleSoundOutput>(QStringList{BELVOR_SOUND_MODULE}, m_sink.toUtf8()));
         rig->frames = std::make_unique<QSignalSpy>(rig->decoder.get(), &Decoder::ActFrame);
         rig->clock.start();
         Rig* r = rig.get();
@@ -131,13 +128,6 @@ private slots:
         QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink", "sink_name=" + m_sink},
                                &module));
         m_module = QString::fromLatin1(module).trimmed();
-        const auto findDevice = [this] {
-            for (const QAudioDevice& device : QMediaDevices::audioOutputs())
-                if (device.id() == m_sink.toUtf8())
-                    m_device = device;
-            return !m_device.isNull();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(findDevice(), 5000);
         // An idle null sink sleeps in blocks of two seconds and only notices a
         // new stream when it wakes, which would hold every start for up to two
         // seconds; a silent low-latency stream keeps it awake as a sound card

@@ -8,6 +8,7 @@
 #include "TestMedia.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -65,6 +66,13 @@ private:
         }
     };
 
+    // The streams on the server, a line each: index, sink, client, format.
+    static QByteArray sinkInputs() {
+        QByteArray list;
+        testmedia::run("pactl", {"list", "short", "sink-inputs"}, &list);
+        return list;
+    }
+
     // Plays until the position has moved past `frame`.
     static bool advancesPast(Rig& rig, qint32 frame, int ms) {
         QElapsedTimer clock;
@@ -81,6 +89,9 @@ private slots:
         // Before the sound system is first used: this test's server only.
         qputenv("PULSE_RUNTIME_PATH", m_runtime.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        // As the program names itself.
+        QCoreApplication::setApplicationName(QStringLiteral("Belvor"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Belvor"));
         qunsetenv("PULSE_SERVER");
         QVERIFY2(startServer(), "pulseaudio did not start");
         m_mp3 = m_dir.filePath("thirty.mp3");
@@ -97,11 +108,13 @@ private slots:
         rig.decoder.Play();
         QVERIFY(advancesPast(rig, 40, 5000));
 
+        // A mixer shows the program, its icon and the song.
         QByteArray inputs;
         QVERIFY(testmedia::run("pactl", {"list", "sink-inputs"}, &inputs));
-        QVERIFY2(inputs.contains("application.name = \"SoundServerTest\""), inputs.constData());
-        // ...and only this program's stream: programs it starts are not named after it.
-        QVERIFY(!qEnvironmentVariableIsSet("PULSE_PROP_OVERRIDE"));
+        for (const char* property :
+             {"application.name = \"Belvor\"", "application.icon_name = \"org.example.Belvor\"",
+              "media.name = \"thirty.mp3\""})
+            QVERIFY2(inputs.contains(property), inputs.constData());
 
         killServer();
         QTest::qWait(300);
@@ -128,6 +141,8 @@ private slots:
         QVERIFY(rig.decoder.OpenFile({}, m_mp3));
         rig.decoder.Play();
         QVERIFY(advancesPast(rig, 40, 5000));
+        const QByteArray stream = sinkInputs();
+        QVERIFY2(stream.count('\n') == 1, stream.constData());
         const auto stillFor = [&](const std::function<void()>& move, qint32 target) {
             QTest::qWait(500);
             reports.clear();
@@ -150,6 +165,8 @@ private slots:
             0);
         qInfo("position still after a seek: %lld ms, a seek back: %lld ms, play again: %lld ms",
               seek, back, replay);
+        // The same stream throughout: flushed, never made anew.
+        QCOMPARE(sinkInputs(), stream);
         for (const qint64 ms : {seek, back, replay})
             QVERIFY2(ms >= 0 && ms <= 100 + Playback::reportIntervalMs, qPrintable(QString::number(ms)));
         QVERIFY(rig.failures.isEmpty());
@@ -157,7 +174,7 @@ private slots:
     }
 
     // The only device removed under the stream: told within two seconds,
-    // never a silent, frozen position.
+    // never a silent, frozen position, and a pause then harms nothing.
     void removedDeviceIsTold() {
         // One sink only: the server has nowhere else to move the stream.
         QVERIFY(testmedia::run("pactl", {"unload-module", "module-null-sink"}));
@@ -174,17 +191,18 @@ private slots:
         clock.start();
         QVERIFY(testmedia::run("pactl",
                                {"unload-module", QString::fromLatin1(sinkModule).trimmed()}));
+        // Paused and resumed on the stream the server has just dropped.
+        rig.decoder.Pause();
+        rig.decoder.Pause();
         QTRY_COMPARE_WITH_TIMEOUT(rig.failures.count(), 1, 5000);
         QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rig.failures.at(0).at(0).value<Failure>().path, m_mp3);
         QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink"}));
     }
 
-    // Gone for good: told as an interruption that names the song, and the
-    // program stays. Qt 6.4's sound engine tries its server again only once,
-    // three seconds after losing it, so a later play is heard only when the
-    // server was back by then; otherwise it is told, never left frozen. Runs
-    // last: Qt's engine stays without a server for the rest of the process.
+    // Gone for longer than output is tried again: told as an interruption
+    // that names the song, and the program stays; the next play, once a
+    // server is there again, is heard.
     void serverGoneIsTold() {
         Rig rig;
         QVERIFY(rig.decoder.OpenFile({}, m_mp3));
@@ -196,10 +214,12 @@ private slots:
         QCOMPARE(failure.kind, Failure::Kind::SoundOutputFailed);
         QCOMPARE(failure.path, m_mp3);
 
+        QTest::qWait(2000);
         QVERIFY(startServer());
         rig.last = -1;
         rig.decoder.Play();
-        QVERIFY(advancesPast(rig, 10, 5000) || rig.failures.count() == 2);
+        QVERIFY2(advancesPast(rig, 10, 5000), qPrintable(QString::number(rig.last)));
+        QCOMPARE(rig.failures.count(), 1);
         rig.decoder.Stop();
     }
 };

@@ -97,6 +97,7 @@ private slots:
         row("ENAMETOOLONG", ENAMETOOLONG, "文件名过长");
         row("no sound device", Failure::NoSoundDevice, "没有声音输出设备");
         row("device gone", Failure::DeviceGone, "声音设备已不存在");
+        row("server gone", Failure::ServerGone, "无法连接声音服务");
     }
     void reasonsAreWordedFromTheirCode() {
         QFETCH(int, reason);
