@@ -32,6 +32,44 @@ private:
     pa_threaded_mainloop* m_loop;
 };
 
+// A limit on waiting for the server with the loop's lock held: a server that
+// takes the connection and never answers must not hold the window (libpulse
+// itself waits 30 s for its answers).
+class AnswerDeadline {
+public:
+    AnswerDeadline(pa_threaded_mainloop* loop, pa_usec_t usecs)
+        : m_loop(loop), m_api(pa_threaded_mainloop_get_api(loop)) {
+        timeval when{};
+        pa_timeval_add(pa_gettimeofday(&when), usecs);
+        m_event = m_api->time_new(m_api, &when, &AnswerDeadline::expired, this);
+    }
+    ~AnswerDeadline() {
+        if (m_event)
+            m_api->time_free(m_event);
+    }
+    AnswerDeadline(const AnswerDeadline&) = delete;
+    AnswerDeadline& operator=(const AnswerDeadline&) = delete;
+
+    // Waits for the next signal of the loop; false once the time is up.
+    bool wait() {
+        if (!m_passed)
+            pa_threaded_mainloop_wait(m_loop);
+        return !m_passed;
+    }
+
+private:
+    static void expired(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* deadline = static_cast<AnswerDeadline*>(self);
+        deadline->m_passed = true;
+        pa_threaded_mainloop_signal(deadline->m_loop, 0);
+    }
+
+    pa_threaded_mainloop* m_loop;
+    pa_mainloop_api* m_api;
+    pa_time_event* m_event = nullptr;
+    bool m_passed = false;
+};
+
 // Requests whose answer nobody waits for.
 void forget(pa_operation* operation) {
     if (operation)
@@ -116,19 +154,25 @@ Result PulseSoundOutput::connectContext() {
         return Failure{Failure::Kind::SoundOutputUnavailable, {},
                        QStringLiteral("libpulse made no context"), Failure::ServerGone};
     pa_context_set_state_callback(m_context, &PulseSoundOutput::contextStateChanged, this);
+    int error = PA_ERR_TIMEOUT;
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        AnswerDeadline deadline(m_loop, answerUSecs);
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY)
                 return {};
-            if (!PA_CONTEXT_IS_GOOD(state))
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                error = pa_context_errno(m_context);
                 break;
-            pa_threaded_mainloop_wait(m_loop);
+            }
+            if (!deadline.wait())
+                break;
         }
+    } else {
+        error = pa_context_errno(m_context);
     }
     Failure failure{Failure::Kind::SoundOutputUnavailable, {},
-                    QString::fromUtf8(pa_strerror(pa_context_errno(m_context))),
-                    Failure::ServerGone};
+                    QString::fromUtf8(pa_strerror(error)), Failure::ServerGone};
     dropContext();
     return failure;
 }
@@ -136,7 +180,7 @@ Result PulseSoundOutput::connectContext() {
 Result PulseSoundOutput::openStream(const PcmFormat& format) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(format.sampleRate),
                               static_cast<uint8_t>(format.channels)};
-    if (format.channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec))
+    if (format.channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
         return Failure{Failure::Kind::SoundOutputUnavailable, {},
                        QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
     pa_proplist* props = pa_proplist_new();
@@ -160,6 +204,7 @@ Result PulseSoundOutput::openStream(const PcmFormat& format) {
         PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     const char* device = m_deviceId.isEmpty() ? nullptr : m_deviceId.constData();
     if (pa_stream_connect_playback(m_stream, device, &attr, flags, nullptr, nullptr) >= 0) {
+        AnswerDeadline deadline(m_loop, answerUSecs);
         for (;;) {
             const pa_stream_state_t state = pa_stream_get_state(m_stream);
             if (state == PA_STREAM_READY) {
@@ -167,9 +212,8 @@ Result PulseSoundOutput::openStream(const PcmFormat& format) {
                 m_streamName = m_mediaName;
                 return {};
             }
-            if (!PA_STREAM_IS_GOOD(state))
+            if (!PA_STREAM_IS_GOOD(state) || !deadline.wait())
                 break;
-            pa_threaded_mainloop_wait(m_loop);
         }
     }
     const int reason = pa_context_errno(m_context) == PA_ERR_NOENTITY ? Failure::NoSoundDevice

@@ -39,6 +39,8 @@ public:
     // in parts of requestUSecs, each a wake-up of the caller's thread.
     static constexpr qint64 bufferUSecs = 150'000;
     static constexpr qint64 requestUSecs = 50'000;
+    // The longest start() waits for the server to answer.
+    static constexpr qint64 answerUSecs = 2'000'000;
 
 private:
     // All with the loop's lock held.

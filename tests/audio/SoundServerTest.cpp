@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -198,6 +199,21 @@ private slots:
         QVERIFY2(clock.elapsed() <= 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(rig.failures.at(0).at(0).value<Failure>().path, m_mp3);
         QVERIFY(testmedia::run("pactl", {"load-module", "module-null-sink"}));
+    }
+
+    // A server that takes the connection and never answers: play is refused
+    // well within libpulse's own half minute, and the window goes on.
+    void silentServerIsGivenUp() {
+        QLocalServer silent;
+        QVERIFY(silent.listen(m_runtime.filePath("silent")));
+        qputenv("PULSE_SERVER", "unix:" + silent.fullServerName().toLocal8Bit());
+        Rig rig;
+        QVERIFY(rig.decoder.OpenFile({}, m_mp3));
+        rig.decoder.Play();
+        qunsetenv("PULSE_SERVER");
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failures.count(), 1, 10000);
+        QCOMPARE(rig.failures.at(0).at(0).value<Failure>().kind,
+                 Failure::Kind::SoundOutputUnavailable);
     }
 
     // Gone for longer than output is tried again: told as an interruption
