@@ -168,7 +168,7 @@ void PlayerController::convert() {
     const QString answer = userDialogs().get().input(
         m_controls.dialogOwner(), QStringLiteral("请输入目标文件路径（无须输入扩展名WAV）："),
         QStringLiteral("请输入"), suggestion);
-    m_state.TargetPath = answer;
+    m_state.PlayerTargetStem = answer;
     if (answer.isEmpty())
         return;
 
@@ -337,7 +337,7 @@ void PlayerController::onDecoderFailed(const Failure& failure) {
     // Playing, the failure names the song (the sound output, or the song
     // itself giving out); converting, it names what is to blame.
     if (m_converting)
-        reportConversionFailure(m_state.TargetPath + QStringLiteral(".wav"), failure);
+        reportConversionFailure(m_state.PlayerTargetStem + QStringLiteral(".wav"), failure);
     else
         tell(failureText(failure));
 }

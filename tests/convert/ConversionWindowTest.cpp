@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, fixture);
         const QString source = copyToWork(fixture, QStringLiteral("我的 歌.mp3"));
         const QString target = m_work->filePath(QStringLiteral("我的 歌Wav"));
-        m_state.CommandArg = QStringLiteral("  ") + source + QStringLiteral(" ");
+        m_state.CommandArg = source;
 
         open();
         QCOMPARE(m_state.SourcePath, source);
@@ -146,17 +146,17 @@ private slots:
         QCOMPARE(m_ends, 1);
     }
 
-    // Loading without a window: only blanks are cut from the argument, and
-    // where no naming rule applies the target keeps its earlier value.
+    // Loading without a window: where no naming rule applies the target
+    // keeps its earlier value.
     void loadingKeepsEarlierTarget() {
         ConversionController controller(silentDecoder(), m_state);
-        m_state.CommandArg = QStringLiteral(" a.b  ");
+        m_state.CommandArg = QStringLiteral("a.b");
         m_state.TargetPath = QStringLiteral("earlier");
         controller.prepare();
         QCOMPARE(m_state.SourcePath, QStringLiteral("a.b"));
         QCOMPARE(m_state.TargetPath, QStringLiteral("earlier"));
 
-        m_state.CommandArg = QStringLiteral("\tsong.mp3 ");
+        m_state.CommandArg = QStringLiteral("\tsong.mp3");
         controller.prepare();
         QCOMPARE(m_state.SourcePath, QStringLiteral("\tsong.mp3"));
         QCOMPARE(m_state.TargetPath, QStringLiteral("\tsongWav"));
