@@ -6,7 +6,7 @@
 #include "PlayableFile.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
-#include "Tips.h"
+#include "TipsWindow.h"
 #include "Twips.h"
 
 #include <QDropEvent>
@@ -111,7 +111,8 @@ QLineEdit* makeFrameBox(QWidget* parent) {
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_decoder(decoder.release()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tips(std::make_unique<TipsWindow>()),
+      m_decoder(decoder.release()) {
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
     setAccessibleName(QStringLiteral("Belvor 主窗口"));
@@ -234,11 +235,11 @@ void MainWindow::showSongTitle() {
 }
 
 // One file only: the player holds one song.
-QString MainWindow::droppedSong(const QMimeData* data) const {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+QString MainWindow::droppedSong(const QMimeData* mime) const {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
         !commandEnabled(PlayerCommand::Open))
         return {};
-    return playableFile(data->urls().constFirst());
+    return playableFile(mime->urls().constFirst());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -268,6 +269,14 @@ bool MainWindow::commandEnabled(PlayerCommand command) const {
 
 void MainWindow::runCommand(PlayerCommand command) {
     m_controller->Command1_Click(command);
+}
+
+void MainWindow::writeTip(const QString& text) {
+    m_tips->setTip(text);
+}
+
+void MainWindow::Showts() {
+    m_tips->showUnder(this);
 }
 
 void MainWindow::showCommandEnabled(PlayerCommand command, bool enabled) {
