@@ -144,7 +144,7 @@ void MainWindow::buildDisplays() {
             break;
         case Look::Slider:
             m_slider = new SelectionSlider(this);
-            m_slider->setRange(0, 500);
+            // Its maximum is the player's, which shows it.
             m_slider->setSingleStep(1);
             m_slider->setPageStep(5);
             m_slider->setTickPosition(QSlider::NoTicks);
@@ -214,7 +214,7 @@ void MainWindow::connectControls() {
         writeTip(QStringLiteral("设置结束帧。"));
     });
 
-    connect(m_slider, &QSlider::valueChanged, m_controller, &PlayerController::showPosition);
+    connect(m_slider, &QSlider::valueChanged, m_controller, &PlayerController::sliderChanged);
     connect(m_slider, &QSlider::sliderMoved, m_controller, &PlayerController::showPosition);
     connect(m_slider, &SelectionSlider::mousePressed, m_controller,
             &PlayerController::sliderPressed);
@@ -299,16 +299,8 @@ void MainWindow::setEndFrameText(const QString& text) {
     m_endFrame->setText(text);
 }
 
-qint32 MainWindow::sliderValue() const {
-    return m_slider->value();
-}
-
 void MainWindow::setSliderValue(qint32 frame) {
     m_slider->setValue(frame);
-}
-
-qint32 MainWindow::sliderMaximum() const {
-    return m_slider->maximum();
 }
 
 void MainWindow::setSliderMaximum(qint32 frames) {

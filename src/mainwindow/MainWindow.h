@@ -74,9 +74,7 @@ private:
     QString startFrameText() const override;
     QString endFrameText() const override;
     void setEndFrameText(const QString& text) override;
-    qint32 sliderValue() const override;
     void setSliderValue(qint32 frame) override;
-    qint32 sliderMaximum() const override;
     void setSliderMaximum(qint32 frames) override;
     void setSliderEnabled(bool enabled) override;
     void setSelectionStart(qint32 frame) override;
