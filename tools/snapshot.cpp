@@ -15,7 +15,6 @@
 #include "Seter.h"
 #include "SoftupWindow.h"
 #include "TestMedia.h"
-#include "Tips.h"
 #include "TipsWindow.h"
 #include "UserDialogs.h"
 
@@ -116,9 +115,9 @@ const Shot kShots[] = {
      }},
     {"tips",
      [](Stage& s) -> QWidget* {
-         writeTip(MainWindowFace::welcomeLine());
-         showTipsUnder(s.main.get());
-         return TipsWindow::current();
+         s.main->writeTip(MainWindowFace::welcomeLine());
+         s.main->Showts();
+         return &s.main->tipsWindow();
      }},
     {"settings", [](Stage& s) -> QWidget* { return Seter::showFor(s.main.get(), s.state); }},
     {"site-list",
@@ -132,7 +131,8 @@ const Shot kShots[] = {
          s.main->runCommand(PlayerCommand::Stop);
          s.main->hide();
          s.state.CommandArg = s.song;
-         auto* window = new ConversionWindow(decoderPlayingSilently(), s.state, s.main.get());
+         auto* window = new ConversionWindow(decoderPlayingSilently(), s.state, s.main.get(),
+                                             &s.main->tipsWindow());
          window->show();
          settle(300);
          return window;

@@ -8,7 +8,7 @@
 #include "MainWindowFace.h"
 #include "Seter.h"
 #include "SoftupWindow.h"
-#include "Tips.h"
+#include "TipsWindow.h"
 
 #include "Decoder.h"
 #include "EndProgram.h"
@@ -47,6 +47,13 @@ std::unique_ptr<Decoder> decoderOnSoundDevice() {
                     folder.filePath(BELVOR_SOUND_MODULE_FROM_PROGRAM)}));
 }
 
+// A side window's texts go to the main window's tips window, once for each
+// window however often it is opened again.
+void routeTips(SideWindow* window, MainWindow* main) {
+    QObject::connect(window, &SideWindow::tipWritten, main, &MainWindow::writeTip,
+                     Qt::UniqueConnection);
+}
+
 } // namespace
 
 ProgramWindows::ProgramWindows(ProgramState& state)
@@ -64,12 +71,15 @@ void ProgramWindows::applySkin() {
                   [main](PlayerCommand c) { return main->commandEnabled(c); },
                   [main](PlayerCommand c) { main->runCommand(c); },
                   [main, state] { Seter::showFor(main, *state); },
-                  [main] { SoftupWindow::openBeside(main); },
+                  [main] { routeTips(SoftupWindow::openBeside(main), main); },
                   [main, state] {
-                      LinkWindow::openBeside(main,
-                                             state->SettingsDir + QStringLiteral("NetMp3.list"));
+                      routeTips(LinkWindow::openBeside(
+                                    main, state->SettingsDir + QStringLiteral("NetMp3.list")),
+                                main);
                   },
                   [state] { return state->JumpFrames; },
+                  [main](const QString& text) { main->writeTip(text); },
+                  [main] { main->Showts(); },
               });
 }
 
@@ -86,7 +96,7 @@ void ProgramWindows::showMainWindow() {
 }
 
 void ProgramWindows::showTips() {
-    showTipsUnder(m_main.get());
+    m_main->Showts();
 }
 
 void ProgramWindows::showConversionWindow() {
@@ -105,7 +115,8 @@ void ProgramWindows::showConversionWindow() {
     // The conversion window lives until the program ends or the person goes
     // back to the main window, which closes (and deletes) it.
     auto* window =
-        new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_notice, door);
+        new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_main->tipsWindow(),
+                             &m_notice, door);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(new CloseEndsProgram(window));
     window->show();

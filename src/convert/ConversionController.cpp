@@ -11,21 +11,6 @@
 
 namespace belvor {
 
-namespace {
-
-// Blanks at both ends, as the argument is cut from the command line.
-QString withoutOuterSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
-
 ConversionController::ConversionController(std::unique_ptr<Decoder> mp, ProgramState& state,
                                            QObject* owner)
     : m_owner(owner), m_mp(std::move(mp)), m_state(state) {
@@ -39,7 +24,7 @@ ConversionController::~ConversionController() = default;
 
 void ConversionController::prepare() {
     ProgramState& s = m_state;
-    s.SourcePath = withoutOuterSpaces(s.CommandArg);
+    s.SourcePath = s.CommandArg; // the start-up cut its blanks
     if (const auto name = targetName(s.SourcePath, s.OutputDir))
         s.TargetPath = *name;
 }

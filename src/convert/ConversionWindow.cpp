@@ -7,7 +7,7 @@
 #include "OwnWindow.h"
 #include "ProgramState.h"
 #include "ScreenCentre.h"
-#include "Tips.h"
+#include "TipsWindow.h"
 #include "Twips.h"
 #include "UrlOpener.h"
 #include "WindowDragger.h"
@@ -73,9 +73,9 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 } // namespace
 
 ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
-                                   QWidget* mainWindow, DesktopNotice* notice,
+                                   QWidget* mainWindow, TipsWindow* tips, DesktopNotice* notice,
                                    ConversionDoor* door)
-    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_tips(tips),
       m_state(state), m_controller(std::move(decoder), state, this),
       m_queue(m_controller, state, notice, door, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
@@ -184,7 +184,9 @@ void ConversionWindow::createControls() {
     m_label4->setCursor(Qt::PointingHandCursor);
     m_label4->setToolTip(invitation);
     m_label4->setAccessibleName(invitation);
-    connect(m_label4, &ClickLabel::clicked, this, [] { openAddress(makerInfo().webAddress); });
+    // A refusal is logged where it is found; the window tells nobody.
+    connect(m_label4, &ClickLabel::clicked, this,
+            [] { (void)openAddress(makerInfo().webAddress); });
 }
 
 void ConversionWindow::onLabel2Clicked(int index) {
@@ -215,8 +217,8 @@ void ConversionWindow::returnToMainWindow() {
         m_mainWindow->show();
     }
     close();
-    if (m_mainWindow && m_state.NoTipsAtStart == 0)
-        showTipsUnder(m_mainWindow);
+    if (m_mainWindow && m_tips && m_state.NoTipsAtStart == 0)
+        m_tips->showUnder(m_mainWindow);
 }
 
 void ConversionWindow::restoreLabelColours() {

@@ -15,6 +15,7 @@ class QProgressBar;
 namespace belvor {
 
 class ClickLabel;
+class TipsWindow;
 
 // Towav: the small borderless window of a context-menu start. Construction is
 // its loading: it shows source and target and starts the conversion at once.
@@ -27,12 +28,14 @@ class ConversionWindow : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` (hidden meanwhile) lends its icon and is shown again when
-    // the person goes back to it; may be null.
+    // the person goes back to it, with its tips window `tips` under it; both
+    // may be null.
     // It converts on `decoder`; `state` must outlive it, and so must
     // `notice` (may be null: no notice at the end of a batch).
     // Later starts hand it files at `door` (may be null).
     ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* mainWindow,
-                     DesktopNotice* notice = nullptr, ConversionDoor* door = nullptr);
+                     TipsWindow* tips, DesktopNotice* notice = nullptr,
+                     ConversionDoor* door = nullptr);
     ~ConversionWindow() override;
 
     ConversionController& controller() { return m_controller; }
@@ -50,6 +53,7 @@ private:
     void showQueue();
 
     QWidget* m_mainWindow = nullptr;
+    TipsWindow* m_tips = nullptr;
     ProgramState& m_state;
     ConversionController m_controller;
     ConversionQueue m_queue;

@@ -14,14 +14,16 @@ struct ProgramState {
     // user's own for an installed program (SettingsFolder.h).
     QString SettingsDir;
     QString IniPath;    // SettingsDir + "Bvr.ini"
-    QString CommandArg; // first the rebuilt command line, then the extracted argument
+    QString CommandArg; // the argument cut from the command line (CommandLine.h)
     // The files this start converts, in order: CommandArg alone, or the
     // arguments of a start handed a selection; empty when the main window opens.
     QStringList ConversionFiles;
     QString OutputDir;  // CtoMenu: folder for context-menu conversions
     qint32 JumpFrames = 0;
     qint32 NoTipsAtStart = 0;
-    QString TargetPath; // WAV target of the current conversion
+    // The main window's convert answer: the WAV target's path without ".wav".
+    QString PlayerTargetStem;
+    QString TargetPath; // WAV target of the conversion window's file, the whole path
     QString SourcePath; // MP3 source of a context-menu conversion
 };
 

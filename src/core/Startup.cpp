@@ -28,11 +28,11 @@ bool runStartup(const StartupInput& input, StartupWindows& windows, ProgramState
     }
     windows.applySkin();
 
-    state.CommandArg = rebuiltCommandLine(state.AppDir, input.arguments);
+    const QString commandLine = rebuiltCommandLine(state.AppDir, input.arguments);
     state.SettingsDir = settingsFolder(state.AppDir);
     state.IniPath = state.SettingsDir + QStringLiteral("Bvr.ini");
     settingsfile::readStartupSettings(state);
-    state.CommandArg = commandArgument(state.CommandArg, state.AppDir);
+    state.CommandArg = commandArgument(commandLine, state.AppDir);
     windows.prepareMainWindow();
 
     state.ConversionFiles = conversionFiles(state.CommandArg, input.arguments);

@@ -6,7 +6,7 @@
 #include "PlayableFile.h"
 #include "PlayerController.h"
 #include "SelectionSlider.h"
-#include "Tips.h"
+#include "TipsWindow.h"
 #include "Twips.h"
 
 #include <QDropEvent>
@@ -111,7 +111,8 @@ QLineEdit* makeFrameBox(QWidget* parent) {
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Decoder> decoder, ProgramState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_decoder(decoder.release()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tips(std::make_unique<TipsWindow>()),
+      m_decoder(decoder.release()) {
     setObjectName(QStringLiteral("Belvor"));
     setWindowTitle(QStringLiteral("Osmarin Belvor V1.01"));
     setAccessibleName(QStringLiteral("Belvor 主窗口"));
@@ -143,7 +144,7 @@ void MainWindow::buildDisplays() {
             break;
         case Look::Slider:
             m_slider = new SelectionSlider(this);
-            m_slider->setRange(0, 500);
+            // Its maximum is the player's, which shows it.
             m_slider->setSingleStep(1);
             m_slider->setPageStep(5);
             m_slider->setTickPosition(QSlider::NoTicks);
@@ -213,7 +214,7 @@ void MainWindow::connectControls() {
         writeTip(QStringLiteral("设置结束帧。"));
     });
 
-    connect(m_slider, &QSlider::valueChanged, m_controller, &PlayerController::showPosition);
+    connect(m_slider, &QSlider::valueChanged, m_controller, &PlayerController::sliderChanged);
     connect(m_slider, &QSlider::sliderMoved, m_controller, &PlayerController::showPosition);
     connect(m_slider, &SelectionSlider::mousePressed, m_controller,
             &PlayerController::sliderPressed);
@@ -234,11 +235,11 @@ void MainWindow::showSongTitle() {
 }
 
 // One file only: the player holds one song.
-QString MainWindow::droppedSong(const QMimeData* data) const {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+QString MainWindow::droppedSong(const QMimeData* mime) const {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
         !commandEnabled(PlayerCommand::Open))
         return {};
-    return playableFile(data->urls().constFirst());
+    return playableFile(mime->urls().constFirst());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -270,6 +271,14 @@ void MainWindow::runCommand(PlayerCommand command) {
     m_controller->Command1_Click(command);
 }
 
+void MainWindow::writeTip(const QString& text) {
+    m_tips->setTip(text);
+}
+
+void MainWindow::Showts() {
+    m_tips->showUnder(this);
+}
+
 void MainWindow::showCommandEnabled(PlayerCommand command, bool enabled) {
     commandButton(command)->setEnabled(enabled);
 }
@@ -290,16 +299,8 @@ void MainWindow::setEndFrameText(const QString& text) {
     m_endFrame->setText(text);
 }
 
-qint32 MainWindow::sliderValue() const {
-    return m_slider->value();
-}
-
 void MainWindow::setSliderValue(qint32 frame) {
     m_slider->setValue(frame);
-}
-
-qint32 MainWindow::sliderMaximum() const {
-    return m_slider->maximum();
 }
 
 void MainWindow::setSliderMaximum(qint32 frames) {

@@ -21,6 +21,7 @@ class Decoder;
 class PlayerController;
 struct ProgramState;
 class SelectionSlider;
+class TipsWindow;
 
 // Belvor, the main window: the fact, position and segment displays, the
 // segment boxes, the position slider Sder, and the hidden controls
@@ -28,7 +29,8 @@ class SelectionSlider;
 // its name. The behaviour and the player's state live in PlayerController;
 // the window forwards events to it, and the hidden buttons and PlaySong show
 // its state. The skin, image buttons and hot spots attach from outside
-// through commandEnabled() and runCommand().
+// through commandEnabled() and runCommand(). The window makes the program's
+// tips window frmTsl (hidden) and routes the texts written to it.
 class MainWindow : public QWidget, public PlayerControls {
     Q_OBJECT
 public:
@@ -40,6 +42,12 @@ public:
     bool commandEnabled(PlayerCommand command) const;
     // Command1_Click(i), whatever the enabled flag says.
     void runCommand(PlayerCommand command);
+
+    TipsWindow& tipsWindow() const { return *m_tips; }
+    // Into the tips window, shown or not; never shows it.
+    void writeTip(const QString& text);
+    // Places the tips window under this window and shows it.
+    void Showts();
 
     Decoder& decoder() const { return *m_decoder; }
     PlayerController& controller() const { return *m_controller; }
@@ -66,9 +74,7 @@ private:
     QString startFrameText() const override;
     QString endFrameText() const override;
     void setEndFrameText(const QString& text) override;
-    qint32 sliderValue() const override;
     void setSliderValue(qint32 frame) override;
-    qint32 sliderMaximum() const override;
     void setSliderMaximum(qint32 frames) override;
     void setSliderEnabled(bool enabled) override;
     void setSelectionStart(qint32 frame) override;
@@ -81,10 +87,11 @@ private:
     void buildHiddenControls();
     void connectControls();
     void showSongTitle();
-    QString droppedSong(const QMimeData* data) const;
+    QString droppedSong(const QMimeData* mime) const;
 
     static constexpr int kLabelCount = 9;
 
+    std::unique_ptr<TipsWindow> m_tips;
     Decoder* m_decoder = nullptr;
     PlayerController* m_controller = nullptr;
     std::array<QPushButton*, playerCommandCount> m_commands{};

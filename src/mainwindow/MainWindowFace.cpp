@@ -4,7 +4,6 @@
 #include "HotSpot.h"
 #include "ImagePair.h"
 #include "MakerInfo.h"
-#include "Tips.h"
 #include "Twips.h"
 #include "WindowDragger.h"
 
@@ -195,6 +194,8 @@ void MainWindowFace::addImagePairs() {
         else
             pair->setHoverText(hover);
 
+        connect(pair, &ImagePair::hovered, this, &MainWindowFace::writeTip);
+
         const Action action = place.action;
         const std::optional<PlayerCommand> command = place.command;
         connect(pair, &ImagePair::triggered, this, [this, action, command] {
@@ -229,16 +230,20 @@ void MainWindowFace::addHotSpots() {
         auto* spot = new HotSpot(m_window, utf8(place.name),
                                  twipsRect(place.left, place.top, place.width, place.height),
                                  utf8(place.toolTip));
+        connect(spot, &HotSpot::hovered, this, &MainWindowFace::writeTip);
         const QString hover = utf8(place.hoverText);
         switch (place.role) {
         case Role::Drag:
             // The drag writes the text after each step, so the spot itself writes none.
             spot->setAccessibleDescription(hover);
-            makeDragSurface(spot, [hover] { writeTip(hover); });
+            makeDragSurface(spot, [this, hover] { writeTip(hover); });
             break;
         case Role::ShowTips:
             spot->setHoverText(hover);
-            connect(spot, &HotSpot::clicked, this, [this] { showTipsUnder(m_window); });
+            connect(spot, &HotSpot::clicked, this, [this] {
+                if (m_actions.showTips)
+                    m_actions.showTips();
+            });
             break;
         case Role::Minimize:
             spot->setHoverText(hover);
@@ -279,6 +284,11 @@ void MainWindowFace::watchControls() {
 void MainWindowFace::runIfEnabled(PlayerCommand command) const {
     if (m_actions.commandEnabled && m_actions.commandEnabled(command) && m_actions.runCommand)
         m_actions.runCommand(command);
+}
+
+void MainWindowFace::writeTip(const QString& text) const {
+    if (m_actions.writeTip)
+        m_actions.writeTip(text);
 }
 
 bool MainWindowFace::eventFilter(QObject* watched, QEvent* event) {

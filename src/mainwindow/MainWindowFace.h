@@ -33,6 +33,8 @@ public:
         std::function<void()> showLinksPanel;              // Softup, beside the window's right edge
         std::function<void()> showSiteList;                // Link, beside the window's left edge
         std::function<qint32()> jumpFrames; // JumpFrames, for the jump buttons' hover texts
+        std::function<void(const QString&)> writeTip; // a hover text, into the tips window
+        std::function<void()> showTips;               // Showts
     };
 
     MainWindowFace(QWidget* window, Actions actions);
@@ -53,6 +55,7 @@ private:
     void addHotSpots();
     void watchControls();
     void runIfEnabled(PlayerCommand command) const;
+    void writeTip(const QString& text) const;
 
     QWidget* m_window = nullptr;
     Actions m_actions;

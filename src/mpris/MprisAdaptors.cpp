@@ -1,13 +1,11 @@
 #include "MprisAdaptors.h"
 
-#include "MprisService.h"
-
-#include <QDBusError>
+#include "MprisPlayer.h"
 
 namespace belvor {
 
-MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), m_service(service) {}
+MprisRootAdaptor::MprisRootAdaptor(QObject* busObject, MprisPlayer* player)
+    : QDBusAbstractAdaptor(busObject), m_player(player) {}
 
 QString MprisRootAdaptor::identity() const {
     return QStringLiteral("Belvor");
@@ -27,71 +25,67 @@ QStringList MprisRootAdaptor::supportedMimeTypes() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    m_service->raise();
+    m_player->raise();
 }
 
 void MprisRootAdaptor::Quit() {
-    m_service->quit();
+    m_player->quit();
 }
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), m_service(service) {
-    connect(service, &MprisService::seeked, this, &MprisPlayerAdaptor::Seeked);
-}
+MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* busObject, MprisPlayer* player)
+    : QDBusAbstractAdaptor(busObject), m_player(player) {}
 
 QString MprisPlayerAdaptor::playbackStatus() const {
-    return m_service->playbackStatus();
+    return m_player->playbackStatus();
 }
 
 QVariantMap MprisPlayerAdaptor::metadata() const {
-    return m_service->metadata();
+    return m_player->metadata();
 }
 
 qlonglong MprisPlayerAdaptor::position() const {
-    return m_service->positionUs();
+    return m_player->positionUs();
 }
 
 bool MprisPlayerAdaptor::canPlay() const {
-    return m_service->canPlay();
+    return m_player->canPlay();
 }
 
 bool MprisPlayerAdaptor::canPause() const {
-    return m_service->canPause();
+    return m_player->canPause();
 }
 
 bool MprisPlayerAdaptor::canSeek() const {
-    return m_service->canSeek();
+    return m_player->canSeek();
 }
 
 void MprisPlayerAdaptor::Play() {
-    m_service->play();
+    m_player->play();
 }
 
 void MprisPlayerAdaptor::Pause() {
-    m_service->pause();
+    m_player->pause();
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    m_service->playPause();
+    m_player->playPause();
 }
 
 void MprisPlayerAdaptor::Stop() {
-    m_service->stop();
+    m_player->stop();
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    m_service->seek(Offset);
+    m_player->seek(Offset);
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    m_service->setPosition(TrackId, Position);
+    m_player->setPosition(TrackId, Position);
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
-    // The call's context is the service's, the object the bus knows.
-    if (!m_service->openUri(Uri) && m_service->calledFromDBus())
-        m_service->sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Not a local MP3 or MP2 file: %1").arg(Uri));
+    // A refusal is answered by the player, whose call context it is.
+    m_player->openUri(Uri);
 }
 
 } // namespace belvor

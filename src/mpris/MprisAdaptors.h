@@ -7,10 +7,11 @@
 
 namespace belvor {
 
-class MprisService;
+class MprisPlayer;
 
-// The two MPRIS interfaces on the bus: thin, each call and property handed
-// to the service. Names and signatures are MPRIS 2's.
+// The two MPRIS interfaces on the bus, children of the object the bus knows:
+// thin, each call and property handed to the player. Names and signatures
+// are MPRIS 2's.
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -22,7 +23,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 public:
-    explicit MprisRootAdaptor(MprisService* service);
+    MprisRootAdaptor(QObject* busObject, MprisPlayer* player);
 
     bool canQuit() const { return true; }
     bool canRaise() const { return true; }
@@ -37,7 +38,7 @@ public slots:
     void Quit();
 
 private:
-    MprisService* m_service;
+    MprisPlayer* m_player;
 };
 
 // Rate and Volume are fixed: the player has no speed or volume of its own.
@@ -58,7 +59,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
-    explicit MprisPlayerAdaptor(MprisService* service);
+    MprisPlayerAdaptor(QObject* busObject, MprisPlayer* player);
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
@@ -83,10 +84,11 @@ public slots:
     void OpenUri(const QString& Uri);
 
 signals:
+    // The output was moved to this place (microseconds).
     void Seeked(qlonglong Position);
 
 private:
-    MprisService* m_service;
+    MprisPlayer* m_player;
 };
 
 } // namespace belvor

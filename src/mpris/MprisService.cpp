@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QEvent>
 #include <QFileInfo>
@@ -31,13 +32,13 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 MprisService::MprisService(MainWindow& window)
     : QObject(&window), m_window(window), m_player(window.controller()),
       m_decoder(window.decoder()) {
-    new MprisRootAdaptor(this);
-    new MprisPlayerAdaptor(this);
+    new MprisRootAdaptor(this, this);
+    m_playerAdaptor = new MprisPlayerAdaptor(this, this);
     connect(&m_player, &PlayerController::commandEnabledChanged, this,
             &MprisService::queueChangeCheck);
     connect(&m_player, &PlayerController::songPlayed, this, &MprisService::onSongPlayed);
     connect(&m_player, &PlayerController::seeked, this,
-            [this](qint32 frame) { emit seeked(framesToUs(frame)); });
+            [this](qint32 frame) { emit m_playerAdaptor->Seeked(framesToUs(frame)); });
     if (window.isVisible())
         later([this] { publish(); });
     else
@@ -167,8 +168,12 @@ void MprisService::setPosition(const QDBusObjectPath& track, qint64 positionUs) 
 
 bool MprisService::openUri(const QString& uri) {
     const QString song = playableFile(QUrl(uri));
-    if (song.isEmpty())
+    if (song.isEmpty()) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs,
+                           QStringLiteral("Not a local MP3 or MP2 file: %1").arg(uri));
         return false;
+    }
     later([this, song] {
         if (m_player.commandEnabled(PlayerCommand::Open))
             m_player.openFile(song);

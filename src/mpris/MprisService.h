@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MprisPlayer.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusObjectPath>
@@ -13,6 +15,7 @@ namespace belvor {
 
 class Decoder;
 class MainWindow;
+class MprisPlayerAdaptor;
 class PlayerController;
 
 // The main window's player as the desktop's media controls see it
@@ -35,7 +38,7 @@ class PlayerController;
 // org.mpris.MediaPlayer2.belvor, or with ".instance<pid>" added when another
 // Belvor holds that name. Without a session bus nothing changes and nothing
 // is told. Lives as the window's child; user-interface thread only.
-class MprisService : public QObject, public QDBusContext {
+class MprisService : public QObject, public QDBusContext, public MprisPlayer {
     Q_OBJECT
 public:
     static constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
@@ -47,30 +50,22 @@ public:
     // The bus name it holds; empty while not on a bus.
     const QString& serviceName() const { return m_name; }
 
-    // org.mpris.MediaPlayer2
-    void raise();
-    void quit();
+    void raise() override;
+    void quit() override;
+    void play() override;
+    void pause() override;
+    void playPause() override;
+    void stop() override;
+    void seek(qint64 offsetUs) override;
+    void setPosition(const QDBusObjectPath& track, qint64 positionUs) override;
+    bool openUri(const QString& uri) override;
 
-    // org.mpris.MediaPlayer2.Player
-    void play();
-    void pause();
-    void playPause();
-    void stop();
-    void seek(qint64 offsetUs);
-    void setPosition(const QDBusObjectPath& track, qint64 positionUs);
-    // False for an address that is no local MP3 or MP2 file.
-    bool openUri(const QString& uri);
-
-    QString playbackStatus() const;
-    qint64 positionUs() const;
-    QVariantMap metadata() const;
-    bool canPlay() const;
-    bool canPause() const;
-    bool canSeek() const;
-
-signals:
-    // The output was moved to this place (microseconds): MPRIS's Seeked.
-    void seeked(qint64 positionUs);
+    QString playbackStatus() const override;
+    qint64 positionUs() const override;
+    QVariantMap metadata() const override;
+    bool canPlay() const override;
+    bool canPause() const override;
+    bool canSeek() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +86,7 @@ private:
     MainWindow& m_window;
     PlayerController& m_player;
     const Decoder& m_decoder;
+    MprisPlayerAdaptor* m_playerAdaptor = nullptr; // a child
     QDBusConnection m_bus{QString()};
     QString m_name;
     bool m_published = false;

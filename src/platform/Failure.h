@@ -83,7 +83,7 @@ public:
 // What an operation that can fail gives back: success, or its failures
 // (usually one; an operation on several files may report one per file).
 // True when it succeeded, so `if (!x.open(...))` reads as before.
-class Result {
+class [[nodiscard]] Result {
 public:
     Result() = default;
     Result(Failure failure) : m_failures{std::move(failure)} {}

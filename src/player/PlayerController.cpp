@@ -69,6 +69,7 @@ PlayerController::PlayerController(PlayerControls& controls, Decoder& decoder, P
         m_player.enabled[commandIndex(command)] = commandInfo(command).enabledAtStart;
         m_controls.showCommandEnabled(command, commandInfo(command).enabledAtStart);
     }
+    m_controls.setSliderMaximum(m_player.frames);
     connect(&m_decoder, &Decoder::ActFrame, this, &PlayerController::MP_ActFrame);
     connect(&m_decoder, &Decoder::failed, this, &PlayerController::onDecoderFailed);
 }
@@ -168,7 +169,7 @@ void PlayerController::convert() {
     const QString answer = userDialogs().get().input(
         m_controls.dialogOwner(), QStringLiteral("请输入目标文件路径（无须输入扩展名WAV）："),
         QStringLiteral("请输入"), suggestion);
-    m_state.TargetPath = answer;
+    m_state.PlayerTargetStem = answer;
     if (answer.isEmpty())
         return;
 
@@ -235,13 +236,13 @@ void PlayerController::runSegment() {
 }
 
 void PlayerController::jump(qint64 frames) {
-    moveTo(qint64(m_controls.sliderValue()) + frames);
+    moveTo(qint64(m_player.position) + frames);
 }
 
 void PlayerController::moveTo(qint64 frame) {
     m_controls.setSliderValue(
-        qint32(std::clamp<qint64>(frame, 0, std::max(0, m_controls.sliderMaximum()))));
-    seek(m_controls.sliderValue());
+        qint32(std::clamp<qint64>(frame, 0, std::max(0, m_player.frames))));
+    seek(m_player.position);
 }
 
 void PlayerController::seek(qint32 frame) {
@@ -250,11 +251,12 @@ void PlayerController::seek(qint32 frame) {
 }
 
 qint32 PlayerController::position() const {
-    return m_controls.sliderValue();
+    return m_player.position;
 }
 
 void PlayerController::MPinfo() {
     const qint32 frames = m_decoder.FrameCount();
+    m_player.frames = frames;
     m_controls.setSliderMaximum(frames);
     m_controls.setLabelText(Label::FileName, listedName(playSong()));
     const auto length = StreamFactsFormat::lengthText(frames, m_decoder.MsPerFrame());
@@ -294,8 +296,13 @@ void PlayerController::ZHinfo() {
     }
 }
 
+void PlayerController::sliderChanged(qint32 frame) {
+    m_player.position = frame;
+    showPosition();
+}
+
 void PlayerController::showPosition() {
-    const qint32 frame = m_controls.sliderValue();
+    const qint32 frame = m_player.position;
     m_controls.setLabelText(Label::PositionFrames, QString::number(frame));
     m_controls.setLabelText(Label::PositionSeconds,
                             StreamFactsFormat().framesAsSeconds(frame, m_decoder.MsPerFrame()));
@@ -310,7 +317,7 @@ void PlayerController::sliderReleased() {
 }
 
 void PlayerController::sliderClicked() {
-    seek(m_controls.sliderValue());
+    seek(m_player.position);
 }
 
 void PlayerController::MP_ActFrame(qint32 frame) {
@@ -326,8 +333,8 @@ void PlayerController::Timer1_Timer() {
     // the stream counts as the stream's end, which the reports can reach;
     // otherwise the watch would never fire.
     const double endFrame =
-        std::min(std::nearbyint(*end), double(std::max(0, m_controls.sliderMaximum())));
-    if (m_controls.sliderValue() >= endFrame - 1) {
+        std::min(std::nearbyint(*end), double(std::max(0, m_player.frames)));
+    if (m_player.position >= endFrame - 1) {
         m_decoder.Stop();
         m_controls.setWatchEnabled(false);
     }
@@ -337,7 +344,7 @@ void PlayerController::onDecoderFailed(const Failure& failure) {
     // Playing, the failure names the song (the sound output, or the song
     // itself giving out); converting, it names what is to blame.
     if (m_converting)
-        reportConversionFailure(m_state.TargetPath + QStringLiteral(".wav"), failure);
+        reportConversionFailure(m_state.PlayerTargetStem + QStringLiteral(".wav"), failure);
     else
         tell(failureText(failure));
 }

@@ -17,8 +17,8 @@ struct ProgramState;
 // The main window's nine player commands (Command1_Click), the stream facts
 // and segment display (MPinfo, ZHinfo, the position display), the slider's
 // and the decoder's handlers and the end-of-range watch (Timer1_Timer).
-// Keeps the commands' enabled flags and the open file's path, which the
-// window's hidden controls show; works on the window's other controls through
+// Keeps the commands' enabled flags, the open file's path, its frame count
+// and the position (PlayerState), which the window's controls show; works on the window's other controls through
 // PlayerControls and drives the window's decoder MP. The controls, the
 // decoder and the program's state must outlive it. User-interface thread only.
 class PlayerController : public QObject {
@@ -59,7 +59,9 @@ public:
 
     void MPinfo();
     void ZHinfo();
-    // Sder_Change and Sder_Scroll.
+    // Sder_Change: the slider's value became `frame`.
+    void sliderChanged(qint32 frame);
+    // Sder_Scroll, and the end of Sder_Change: shows the position.
     void showPosition();
 
     void sliderPressed();

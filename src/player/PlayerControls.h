@@ -14,7 +14,7 @@ namespace belvor {
 // it over its widgets.
 // Setters behave like the controls: a new slider value or end-frame text
 // raises the control's own change handling, and the slider keeps its value
-// within 0..sliderMaximum().
+// within its range.
 class PlayerControls {
 public:
     enum class Label {
@@ -41,10 +41,8 @@ public:
     virtual QString endFrameText() const = 0;
     virtual void setEndFrameText(const QString& text) = 0;
 
-    // Sder.
-    virtual qint32 sliderValue() const = 0;
+    // Sder; the window reports its value's changes to the player.
     virtual void setSliderValue(qint32 frame) = 0;
-    virtual qint32 sliderMaximum() const = 0;
     virtual void setSliderMaximum(qint32 frames) = 0;
     virtual void setSliderEnabled(bool enabled) = 0;
     virtual void setSelectionStart(qint32 frame) = 0;

@@ -1,6 +1,5 @@
 #include "LinkWindow.h"
 
-#include "Tips.h"
 #include "Twips.h"
 
 #include <QEvent>
@@ -89,11 +88,11 @@ bool LinkWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (watched == m_names->viewport()) {
         if (const auto tip = m_editor.listTip())
-            writeTip(*tip);
+            emit tipWritten(*tip);
     } else if (watched == m_notes) {
-        writeTip(SiteListEditor::NotesText);
+        emit tipWritten(SiteListEditor::NotesText);
     } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        writeTip(button->text());
+        emit tipWritten(button->text());
     }
     return false;
 }

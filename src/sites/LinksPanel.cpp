@@ -44,7 +44,8 @@ void LinksPanel::pointerOverBackground() {
 }
 
 void LinksPanel::open(int entry) {
-    openAddress(address(entry));
+    // A refusal is logged where it is found; the panel tells nobody.
+    (void)openAddress(address(entry));
 }
 
 } // namespace belvor

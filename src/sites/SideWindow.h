@@ -30,6 +30,10 @@ public:
     // Moves the window beside `mainWindow` (top edges aligned) and shows it.
     virtual void placeBeside(QWidget* mainWindow) = 0;
 
+signals:
+    // A text for the tips window, at a pointer move over a control.
+    void tipWritten(const QString& text);
+
 protected:
     // The open window of type W, built when there is none, placed beside
     // `mainWindow` and shown.

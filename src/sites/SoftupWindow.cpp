@@ -1,7 +1,6 @@
 #include "SoftupWindow.h"
 
 #include "HotSpot.h"
-#include "Tips.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -79,7 +78,7 @@ bool SoftupWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
     case QEvent::MouseMove:
-        writeTip(m_panel.pointerOverEntry(entry));
+        emit tipWritten(m_panel.pointerOverEntry(entry));
         showState();
         return true;
     // A name is no drag surface: its presses stay with it. It opens on a

@@ -1,7 +1,5 @@
 #include "HotSpot.h"
 
-#include "Tips.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -70,7 +68,7 @@ void HotSpot::mouseDoubleClickEvent(QMouseEvent* event) {
 void HotSpot::mouseMoveEvent(QMouseEvent*) {
     const QString text = hoverText();
     if (!text.isEmpty())
-        writeTip(text);
+        emit hovered(text);
 }
 
 void HotSpot::mouseReleaseEvent(QMouseEvent* event) {

@@ -24,8 +24,8 @@ private:
 };
 
 // A mouse surface of a skinned window: transparent, or showing a picture.
-// Its tooltip is also its accessible name. A pointer move over it writes its
-// hover text into the tips window, also while a button is held. Any button
+// Its tooltip is also its accessible name. A pointer move over it tells its
+// hover text (hovered), also while a button is held. Any button
 // presses and releases it; only the left button clicks it (press and release
 // on it), so a right click ends, minimizes or starts nothing.
 class HotSpot : public QWidget {
@@ -34,7 +34,7 @@ public:
     HotSpot(QWidget* parent, const QString& name, const QRect& geometry,
             const QString& toolTip = {});
 
-    // Empty text, or no function, writes nothing. A fixed text is also the
+    // Empty text, or no function, tells nothing. A fixed text is also the
     // accessible description; a text made at each move may change.
     void setHoverText(const QString& text);
     void setHoverText(std::function<QString()> text);
@@ -43,6 +43,7 @@ public:
     void setPicture(SkinPicture picture);
 
 signals:
+    void hovered(const QString& text);
     void pressed();
     // `buttonsHeld` are the buttons still down after this release.
     void released(Qt::MouseButtons buttonsHeld);

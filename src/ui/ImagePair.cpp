@@ -13,6 +13,7 @@ ImagePair::ImagePair(QWidget* parent, const QString& name, const QRect& upGeomet
     for (HotSpot* picture : {m_up, m_down}) {
         connect(picture, &HotSpot::pressed, this, &ImagePair::press);
         connect(picture, &HotSpot::released, this, &ImagePair::release);
+        connect(picture, &HotSpot::hovered, this, &ImagePair::hovered);
     }
 }
 

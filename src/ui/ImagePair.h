@@ -32,6 +32,8 @@ public:
     void setAccessibleName(const QString& name);
 
 signals:
+    // Either picture's hover text, at each pointer move over it.
+    void hovered(const QString& text);
     // Each release, once the up picture shows again.
     void triggered();
 

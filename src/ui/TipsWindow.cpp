@@ -2,23 +2,16 @@
 
 #include "HotSpot.h"
 #include "OwnWindow.h"
-#include "Tips.h"
 #include "Twips.h"
 #include "WindowDragger.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QTextDocument>
 
 namespace belvor {
 
 namespace {
-
-QPointer<TipsWindow>& loaded() {
-    static QPointer<TipsWindow> window;
-    return window;
-}
 
 const QColor kTeal(0, 128, 128);
 // The bottom pixel row lies below the 65-pixel picture: a shadow line.
@@ -43,16 +36,6 @@ QFont twoLinesIn(QFont font, QSize box) {
 }
 
 } // namespace
-
-TipsWindow* TipsWindow::current() {
-    return loaded();
-}
-
-TipsWindow* TipsWindow::load() {
-    if (!loaded())
-        loaded() = new TipsWindow;
-    return loaded();
-}
 
 TipsWindow::TipsWindow()
     : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint),
@@ -79,9 +62,10 @@ TipsWindow::TipsWindow()
 
     m_closeSpot->setHoverText(QStringLiteral("关闭提示信息窗口。"));
     m_closeSpot->setAccessibleName(QStringLiteral("关闭提示信息窗口"));
+    connect(m_closeSpot, &HotSpot::hovered, this, &TipsWindow::setTip);
     connect(m_closeSpot, &HotSpot::clicked, this, &TipsWindow::unload);
 
-    makeDragSurface(this, [] { writeTip(QStringLiteral("提示信息窗口。")); });
+    makeDragSurface(this, [this] { setTip(QStringLiteral("提示信息窗口。")); });
     makeDragSurface(m_text);
 }
 
@@ -93,11 +77,15 @@ void TipsWindow::setTip(const QString& text) {
     m_text->setText(text);
 }
 
+void TipsWindow::showUnder(QWidget* mainWindow) {
+    const QRect main = mainWindow->frameGeometry();
+    move(main.left() + twipsToPixels(30), main.top() + main.height());
+    show();
+}
+
 void TipsWindow::unload() {
-    if (loaded() == this)
-        loaded() = nullptr;
     hide();
-    deleteLater();
+    m_text->clear();
 }
 
 void TipsWindow::paintEvent(QPaintEvent*) {

@@ -12,27 +12,29 @@ class HotSpot;
 
 // frmTsl, the tips strip: one line of help for whatever the pointer is over.
 // Borderless, without a taskbar button, dragged by its background and its
-// text. At most one is loaded at a time; Tips.h is how the program uses it.
+// text. The main window makes the program's one tips window and routes the
+// other windows' texts into it.
 class TipsWindow : public QWidget {
     Q_OBJECT
 public:
-    // The loaded tips window, or null.
-    static TipsWindow* current();
-    // The loaded tips window; loads it, hidden, when none is.
-    static TipsWindow* load();
+    TipsWindow();
 
     QString tip() const;
+    // Replaces the text; never shows, raises or moves the window, so a text
+    // written while it is hidden is what it shows next.
     void setTip(const QString& text);
+    // Showts: places this window under `mainWindow` (30 twips in from its
+    // left edge, hanging from its bottom edge) and shows it.
+    void showUnder(QWidget* mainWindow);
 
-    // Hides and deletes this window; from now on it is no longer current.
+    // The close spot's click: hides the window and empties its text, the
+    // state of a tips window loaded anew.
     void unload();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TipsWindow();
-
     SkinPicture m_background;
     QLabel* m_text = nullptr;
     HotSpot* m_closeSpot = nullptr;

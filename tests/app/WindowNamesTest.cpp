@@ -8,7 +8,6 @@
 #include "MainWindow.h"
 #include "ProgramState.h"
 #include "SoftupWindow.h"
-#include "Tips.h"
 #include "TipsWindow.h"
 
 #include <QAccessible>
@@ -52,7 +51,8 @@ void WindowNamesTest::initTestCase() {
 }
 
 void WindowNamesTest::cleanup() {
-    if (m_window && m_window != m_main.get())
+    // The main window and its tips window stay for the next case.
+    if (m_window && m_window != m_main.get() && m_window != &m_main->tipsWindow())
         delete m_window;
     m_window = nullptr;
 }
@@ -85,10 +85,10 @@ void WindowNamesTest::names() {
     if (window == QLatin1String("Belvor")) {
         m_window = m_main.get();
     } else if (window == QLatin1String("frmTsl")) {
-        writeTip(QStringLiteral("?"));
-        m_window = TipsWindow::current();
+        m_window = &m_main->tipsWindow();
     } else if (window == QLatin1String("Towav")) {
-        m_window = new ConversionWindow(silentDecoder(), m_state, m_main.get());
+        m_window =
+            new ConversionWindow(silentDecoder(), m_state, m_main.get(), &m_main->tipsWindow());
     } else if (window == QLatin1String("Link")) {
         m_window = LinkWindow::openBeside(m_main.get(), m_dir.filePath(QStringLiteral("x.list")));
     } else {

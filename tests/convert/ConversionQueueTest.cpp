@@ -198,7 +198,7 @@ private slots:
         writeFile(m_work->filePath(QStringLiteral("firstWav")), "keep me"); // it waits
         const QString second = copy("b.mp3", "second.mp3");
         m_window = std::make_unique<ConversionWindow>(
-            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr,
+            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr, nullptr,
             &m_notice, &door);
         std::atomic<int> handed = -1;
         std::thread start([&] { handed = handFilesOver(name, {second}, 10000) ? 1 : 0; });
@@ -309,7 +309,7 @@ private slots:
         ProgramState other = m_state;
         open();
         ConversionWindow second(std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()),
-                                other, nullptr);
+                                other, nullptr, nullptr);
         QCOMPARE(m_dialogs.messages.size(), 1);
         QCOMPARE(m_dialogs.messages[0].text,
                  target + QStringLiteral("已经存在，请指定为其他的文件名。"));
@@ -320,7 +320,7 @@ private slots:
 private:
     template <class Before = void (*)()> void open(Before before = [] {}) {
         m_window = std::make_unique<ConversionWindow>(
-            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr,
+            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr, nullptr,
             &m_notice);
         before();
         m_window->show();

@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 #include "TestMedia.h"
+#include "TipsWindow.h"
 #include "WorkFiles.h"
 #include "Twips.h"
 #include "WindowDragger.h"
@@ -64,14 +65,6 @@ const QString ExistsText = QStringLiteral("已经存在，请指定为其他的�
 const QColor Teal(0, 128, 128);
 const QColor Red(255, 0, 0);
 
-QWidget* tipsWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QStringLiteral("frmTsl"))
-            return w;
-    }
-    return nullptr;
-}
-
 // Conversions never sound: a decoder on a stand-in device does.
 std::unique_ptr<Decoder> silentDecoder() {
     return std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>());
@@ -103,6 +96,7 @@ private slots:
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
         m_main = std::make_unique<QWidget>();
+        m_tips = std::make_unique<TipsWindow>();
         m_main->setObjectName(QStringLiteral("Belvor"));
         QPixmap iconPicture(16, 16);
         iconPicture.fill(Qt::darkCyan);
@@ -111,8 +105,7 @@ private slots:
     void cleanup() {
         m_window.reset();
         m_main.reset();
-        if (QWidget* tips = tipsWindow())
-            tips->hide();
+        m_tips.reset();
         m_work.reset();
     }
 
@@ -127,7 +120,7 @@ private slots:
         QFETCH(QString, fixture);
         const QString source = copyToWork(fixture, QStringLiteral("我的 歌.mp3"));
         const QString target = m_work->filePath(QStringLiteral("我的 歌Wav"));
-        m_state.CommandArg = QStringLiteral("  ") + source + QStringLiteral(" ");
+        m_state.CommandArg = source;
 
         open();
         QCOMPARE(m_state.SourcePath, source);
@@ -146,17 +139,17 @@ private slots:
         QCOMPARE(m_ends, 1);
     }
 
-    // Loading without a window: only blanks are cut from the argument, and
-    // where no naming rule applies the target keeps its earlier value.
+    // Loading without a window: where no naming rule applies the target
+    // keeps its earlier value.
     void loadingKeepsEarlierTarget() {
         ConversionController controller(silentDecoder(), m_state);
-        m_state.CommandArg = QStringLiteral(" a.b  ");
+        m_state.CommandArg = QStringLiteral("a.b");
         m_state.TargetPath = QStringLiteral("earlier");
         controller.prepare();
         QCOMPARE(m_state.SourcePath, QStringLiteral("a.b"));
         QCOMPARE(m_state.TargetPath, QStringLiteral("earlier"));
 
-        m_state.CommandArg = QStringLiteral("\tsong.mp3 ");
+        m_state.CommandArg = QStringLiteral("\tsong.mp3");
         controller.prepare();
         QCOMPARE(m_state.SourcePath, QStringLiteral("\tsong.mp3"));
         QCOMPARE(m_state.TargetPath, QStringLiteral("\tsongWav"));
@@ -378,8 +371,7 @@ private slots:
                  QGuiApplication::primaryScreen()->availableGeometry().center());
         QVERIFY(!m_window->isVisible());
         QVERIFY(!m_window->controller().isWatching());
-        QWidget* tips = tipsWindow();
-        QCOMPARE(tips && tips->isVisible(), tipsShown);
+        QCOMPARE(m_tips->isVisible(), tipsShown);
         QTest::qWait(200);
         QCOMPARE(m_ends, 0);
     }
@@ -544,7 +536,8 @@ private:
     }
 
     void open() {
-        m_window = std::make_unique<ConversionWindow>(silentDecoder(), m_state, m_main.get());
+        m_window = std::make_unique<ConversionWindow>(silentDecoder(), m_state, m_main.get(),
+                                                      m_tips.get());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -597,6 +590,7 @@ private:
     QString m_short;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<TipsWindow> m_tips;
     ProgramState m_state;
     std::unique_ptr<ConversionWindow> m_window;
     testsupport::ScriptedDialogs m_dialogs;

@@ -10,7 +10,6 @@
 #include "PlayerController.h"
 #include "Pointer.h"
 #include "ProgramState.h"
-#include "Tips.h"
 #include "TipsWindow.h"
 #include "Twips.h"
 
@@ -81,6 +80,9 @@ MainWindowFace::Actions MainWindowFaceTest::recordingActions() {
     actions.showLinksPanel = [this] { m_calls << QStringLiteral("links"); };
     actions.showSiteList = [this] { m_calls << QStringLiteral("sites"); };
     actions.jumpFrames = [this] { return m_state.JumpFrames; };
+    // Routed as the program routes them.
+    actions.writeTip = [this](const QString& text) { m_window->writeTip(text); };
+    actions.showTips = [this] { m_window->Showts(); };
     return actions;
 }
 
@@ -124,8 +126,6 @@ void MainWindowFaceTest::longFileNameEndsAtThePanel() {
 
 void MainWindowFaceTest::cleanup() {
     m_window.reset();
-    if (TipsWindow* tips = TipsWindow::current())
-        tips->unload();
     setEndProgramHandler({});
 }
 
@@ -253,7 +253,7 @@ void MainWindowFaceTest::hoverTexts() {
     QFETCH(QString, surface);
     QFETCH(QString, text);
     m_state.JumpFrames = 100;
-    writeTip(QStringLiteral("before"));
+    m_window->writeTip(QStringLiteral("before"));
     QWidget* widget = surface == QLatin1String("Belvor") ? m_window.get() : child(surface);
     QVERIFY(widget);
     // A point of the surface that no other control covers: the window's own
@@ -268,34 +268,34 @@ void MainWindowFaceTest::hoverTexts() {
     QVERIFY(!m_window->childAt(widget->mapTo(m_window.get(), at)) ||
             m_window->childAt(widget->mapTo(m_window.get(), at)) == widget);
     pointer::moveTo(widget, at);
-    QCOMPARE(tipText(), text);
+    QCOMPARE(m_window->tipsWindow().tip(), text);
     // A write never shows the tips window.
-    QVERIFY(!TipsWindow::current()->isVisible());
+    QVERIFY(!m_window->tipsWindow().isVisible());
 }
 
 void MainWindowFaceTest::jumpTextFollowsTheSetting() {
     m_state.JumpFrames = 100;
     pointer::moveTo(child("ImgKj(0)"));
-    QCOMPARE(tipText(), QStringLiteral("向前跳跃100帧。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("向前跳跃100帧。"));
     m_state.JumpFrames = -25;
     pointer::moveTo(child("ImgKj(0)"), {5, 5});
-    QCOMPARE(tipText(), QStringLiteral("向前跳跃-25帧。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("向前跳跃-25帧。"));
     m_state.JumpFrames = 1000;
     pointer::moveTo(child("ImgDt(0)"));
-    QCOMPARE(tipText(), QStringLiteral("向后跳跃1000帧。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("向后跳跃1000帧。"));
 }
 
 void MainWindowFaceTest::factLabelsWriteNothing() {
     m_window->findChild<QLabel*>("MName")->setText(QStringLiteral("Song.mp3"));
     for (const char* name : {"MName", "ShDao", "DangQian(0)", "jieduan(1)"}) {
         pointer::moveTo(child("ImgStop(0)"));
-        QCOMPARE(tipText(), QStringLiteral("停止播放选择的MP3文件。"));
+        QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("停止播放选择的MP3文件。"));
         QWidget* label = child(QString::fromUtf8(name));
         QVERIFY(label);
         label->setMinimumSize(20, 10); // an empty auto-sized label has no area to be over
         pointer::moveTo(label);
         QCOMPARE(m_window->childAt(label->geometry().center()), label);
-        QCOMPARE(tipText(), QStringLiteral("停止播放选择的MP3文件。"));
+        QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("停止播放选择的MP3文件。"));
     }
 }
 
@@ -303,18 +303,18 @@ void MainWindowFaceTest::backgroundKeepsItsMovesWhileHeld() {
     QWidget* name = child("MName");
     name->setMinimumSize(20, 10);
     pointer::press(m_window.get(), QPoint(5, 140), Qt::RightButton);
-    writeTip(QStringLiteral("before"));
+    m_window->writeTip(QStringLiteral("before"));
     pointer::moveTo(name);
-    QCOMPARE(tipText(), MainWindowFace::welcomeLine());
+    QCOMPARE(m_window->tipsWindow().tip(), MainWindowFace::welcomeLine());
     pointer::release(name, Qt::RightButton);
-    writeTip(QStringLiteral("after"));
+    m_window->writeTip(QStringLiteral("after"));
     pointer::moveTo(name, {1, 1});
-    QCOMPARE(tipText(), QStringLiteral("after"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("after"));
     // A press on a fact label holds nothing of the background's.
     pointer::press(name, Qt::LeftButton);
     pointer::moveTo(m_window.get(), QPoint(5, 150));
     pointer::moveTo(name, {2, 2});
-    QCOMPARE(tipText(), QStringLiteral("after"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("after"));
     pointer::release(name, Qt::LeftButton);
 }
 
@@ -390,12 +390,12 @@ void MainWindowFaceTest::movesWhileHeldStayWithThePressedButton() {
     pointer::press(up, Qt::RightButton);
     // Over the close spot, yet the pressed button still takes the moves.
     pointer::moveTo(child("Label5"));
-    QCOMPARE(tipText(), QStringLiteral("向前跳跃12帧。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("向前跳跃12帧。"));
     pointer::release(child("Label5"), Qt::RightButton);
     QCOMPARE(m_calls, QStringList{"run 7"});
     // Afterwards the pointer over the close spot writes the spot's text again.
     pointer::moveTo(child("Label5"), {2, 2});
-    QCOMPARE(tipText(), QStringLiteral("关闭 Belvor 1.10。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("关闭 Belvor 1.10。"));
 }
 
 void MainWindowFaceTest::previewButton_data() {
@@ -436,11 +436,10 @@ void MainWindowFaceTest::previewButton() {
 void MainWindowFaceTest::showTipsSpotPlacesTheTipsWindow() {
     pointer::moveTo(child("Label8"));
     pointer::click(child("Label8"));
-    TipsWindow* tips = TipsWindow::current();
-    QVERIFY(tips);
+    TipsWindow* tips = &m_window->tipsWindow();
     QVERIFY(QTest::qWaitForWindowExposed(tips));
     QCOMPARE(tips->pos(), QPoint(300 + twipsToPixels(30), 200 + 236));
-    QCOMPARE(tipText(), QStringLiteral("显示提示信息窗口"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("显示提示信息窗口"));
 
     // Dragged away and shown again, it comes back under the main window; a
     // right click shows nothing.
@@ -453,8 +452,8 @@ void MainWindowFaceTest::showTipsSpotPlacesTheTipsWindow() {
 }
 
 void MainWindowFaceTest::minimizeSpot() {
-    showTipsUnder(m_window.get());
-    TipsWindow* tips = TipsWindow::current();
+    m_window->Showts();
+    TipsWindow* tips = &m_window->tipsWindow();
     pointer::click(child("Label6"), Qt::RightButton);
     QTest::qWait(50);
     QVERIFY(!m_window->isMinimized());
@@ -478,19 +477,19 @@ void MainWindowFaceTest::closeSpotEndsTheProgram() {
 }
 
 void MainWindowFaceTest::titleStripDragsTheWindow() {
-    showTipsUnder(m_window.get());
+    m_window->Showts();
     QWidget* strip = child("Label4");
     const QPoint start = m_window->pos();
     pointer::press(strip, QPoint(100, 5), Qt::RightButton);
     // The window follows, so the press point stays under the pointer.
     pointer::moveTo(strip, QPoint(140, 30));
     QCOMPARE(m_window->pos(), start + QPoint(40, 25));
-    QCOMPARE(tipText(), QStringLiteral("移动 Belvor 1.10 的窗口。"));
+    QCOMPARE(m_window->tipsWindow().tip(), QStringLiteral("移动 Belvor 1.10 的窗口。"));
     pointer::release(strip, QPoint(100, 5), Qt::RightButton);
     pointer::moveTo(strip, QPoint(150, 5));
     QCOMPARE(m_window->pos(), start + QPoint(40, 25));
     // Nothing else follows the main window.
-    QCOMPARE(TipsWindow::current()->pos(), start + QPoint(2, 236));
+    QCOMPARE(m_window->tipsWindow().pos(), start + QPoint(2, 236));
 }
 
 void MainWindowFaceTest::skinIsCrispAtTwiceTheDensity() {

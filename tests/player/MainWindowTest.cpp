@@ -8,7 +8,7 @@
 #include "SelectionSlider.h"
 #include "StreamFactsFormat.h"
 #include "TestMedia.h"
-#include "Tips.h"
+#include "TipsWindow.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -355,9 +355,9 @@ void MainWindowTest::segmentDisplay() {
     QCOMPARE(m_player.window->label(Label::SegmentFrames)->text(), QString("10"));
 
     typeInto(m_player.window->endFrameBox(), end);
-    QCOMPARE(tipText(), QString("设置结束帧。"));
+    QCOMPARE(m_player.window->tipsWindow().tip(), QString("设置结束帧。"));
     typeInto(m_player.window->startFrameBox(), start);
-    QCOMPARE(tipText(), QString("设置起始帧。"));
+    QCOMPARE(m_player.window->tipsWindow().tip(), QString("设置起始帧。"));
 
     QCOMPARE(m_player.window->label(Label::SegmentFrames)->text(), frames);
     QCOMPARE(m_player.window->label(Label::SegmentSeconds)->text(), seconds);

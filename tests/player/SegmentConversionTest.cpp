@@ -130,7 +130,7 @@ void SegmentConversionTest::convertSegment() {
              QString("请输入目标文件路径（无须输入扩展名WAV）："));
     QCOMPARE(m_player.dialogs.inputs[0].title, QString("请输入"));
     QCOMPARE(m_player.dialogs.inputs[0].defaultText, m_dir.filePath("song"));
-    QCOMPARE(m_player.state.TargetPath, answer);
+    QCOMPARE(m_player.state.PlayerTargetStem, answer);
     QVERIFY(m_player.window->watchTimer()->isActive());
 
     if (watched) {
@@ -213,7 +213,7 @@ void SegmentConversionTest::refusedTargets() {
     const QString target = answer.isEmpty() ? QString() : folder.filePath(answer);
     convert(target);
     QCOMPARE(m_player.dialogs.inputs.size(), 1);
-    QCOMPARE(m_player.state.TargetPath, target);
+    QCOMPARE(m_player.state.PlayerTargetStem, target);
     if (message.isEmpty()) {
         QVERIFY(m_player.dialogs.messages.isEmpty());
     } else {

@@ -397,7 +397,7 @@ private slots:
         // Written again (the dialog's load does so) for a moved program.
         QVERIFY(entry().install(entry().typeName(), standIn(QStringLiteral("moved"))));
         QVERIFY(QFile(m_data + u'/' + kScript).open(QIODevice::ReadOnly));
-        entry().remove();
+        (void)entry().remove(); // clean-up only: the case is about the install
         QCOMPARE(tree(m_data), start);
     }
 
@@ -410,7 +410,7 @@ private slots:
         const Failure foreign{Failure::Kind::NotOurFile, m_data + u'/' + kScript, {}};
         QCOMPARE(installed.failures(), QList<Failure>{foreign});
         QCOMPARE(tree(m_data)[kScript], start[kScript]);
-        entry().remove();
+        (void)entry().remove(); // clean-up only: the case is about the install
         QCOMPARE(tree(m_data), start);
     }
 
@@ -523,7 +523,7 @@ private slots:
         const Result installed = entry().install(entry().typeName(), standIn(QStringLiteral("p")));
         QCOMPARE(installed.failures(), (QList<Failure>{Failure{kind, ucaPath(), {}}}));
         QVERIFY(QFileInfo::exists(m_data + u'/' + kDolphin)); // the others are written
-        entry().remove();
+        (void)entry().remove(); // clean-up only: the case is about the install
         QVERIFY(testsupport::nodeAt(ucaPath()) == before);
         if (inPlace == u"link") {
             QFile file(elsewhere);

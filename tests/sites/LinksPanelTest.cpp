@@ -3,7 +3,6 @@
 #include "Pointer.h"
 #include "SiteFakes.h"
 #include "SoftupWindow.h"
-#include "Tips.h"
 #include "Twips.h"
 #include "UrlOpener.h"
 #include "WindowDragger.h"
@@ -131,12 +130,15 @@ private slots:
 
     void windowFollowsTheMouse() {
         QPointer<SoftupWindow> window = new SoftupWindow;
+        QString tip; // the tips window's text, as the main window routes it
+        connect(window.data(), &belvor::SideWindow::tipWritten, this,
+                [&tip](const QString& text) { tip = text; });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* dot = window->findChild<QWidget*>(QStringLiteral("Dian"));
 
         pointer::direct::move(label(window, 2), QPoint(2, 2));
-        QCOMPARE(belvor::tipText(), QStringLiteral("访问") + LinksPanel::toolTip(2));
+        QCOMPARE(tip, QStringLiteral("访问") + LinksPanel::toolTip(2));
         pointer::direct::move(label(window, 0), QPoint(2, 2));
         QVERIFY(label(window, 2)->font().underline());
         QVERIFY(label(window, 0)->font().underline());
@@ -144,13 +146,13 @@ private slots:
         QCOMPARE(dot->pos(), twipsPoint(300, 1365));
 
         // Over the dot is over the background: highlight gone, tip kept.
-        belvor::writeTip(QStringLiteral("kept"));
+        tip = QStringLiteral("kept");
         QCOMPARE(window->childAt(dot->geometry().center()), nullptr);
         pointer::direct::move(window, dot->geometry().center());
         QVERIFY(!label(window, 2)->font().underline());
         QVERIFY(!label(window, 0)->font().underline());
         QVERIFY(dot->isHidden());
-        QCOMPARE(belvor::tipText(), QStringLiteral("kept"));
+        QCOMPARE(tip, QStringLiteral("kept"));
 
         // The top-most name opens entry 2, the bottom-most entry 4; a double
         // click opens once; a right click opens nothing.

@@ -4,7 +4,6 @@
 #include "ListFiles.h"
 #include "Pointer.h"
 #include "SiteFakes.h"
-#include "Tips.h"
 #include "Twips.h"
 
 #include <QListWidget>
@@ -365,6 +364,9 @@ private slots:
     void windowFollowsTheMouse() {
         QVERIFY(writeFile(m_list->path, ThreeSites));
         QPointer<LinkWindow> window = new LinkWindow(m_list->path);
+        QString tip; // the tips window's text, as the main window routes it
+        connect(window.data(), &belvor::SideWindow::tipWritten, this,
+                [&tip](const QString& text) { tip = text; });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* names = window->findChild<QListWidget*>(QStringLiteral("List1"));
@@ -373,9 +375,9 @@ private slots:
         QCOMPARE(names->count(), 3);
         QCOMPARE(addresses->item(2)->text(), QStringLiteral("ftp://gamma.example/"));
 
-        belvor::writeTip(QStringLiteral("before"));
+        tip = QStringLiteral("before");
         pointer::direct::move(names->viewport(), QPoint(5, 5)); // nothing selected: tip unchanged
-        QCOMPARE(belvor::tipText(), QStringLiteral("before"));
+        QCOMPARE(tip, QStringLiteral("before"));
 
         const QPoint beta = names->visualItemRect(names->item(1)).center();
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, beta);
@@ -383,12 +385,12 @@ private slots:
         QCOMPARE(names->toolTip(), QStringLiteral("www.beta.example"));
         // Over Alpha: the selected entry's text.
         pointer::direct::move(names->viewport(), QPoint(5, 5));
-        QCOMPARE(belvor::tipText(), QStringLiteral("Beta ： www.beta.example"));
+        QCOMPARE(tip, QStringLiteral("Beta ： www.beta.example"));
         QWidget* notes = window->findChild<QWidget*>(QStringLiteral("Command4"));
         pointer::direct::move(notes, QPoint(3, 3));
-        QCOMPARE(belvor::tipText(), SiteListEditor::NotesText);
+        QCOMPARE(tip, SiteListEditor::NotesText);
         pointer::direct::move(remove, QPoint(3, 3));
-        QCOMPARE(belvor::tipText(), QStringLiteral("删除站点"));
+        QCOMPARE(tip, QStringLiteral("删除站点"));
 
         QTest::mouseDClick(names->viewport(), Qt::LeftButton, {}, beta);
         QCOMPARE(m_fakes->opener.opened, QList<QUrl>{QUrl("http://www.beta.example")});

@@ -1,21 +1,19 @@
 #include "TipsWindow.h"
 #include "HotSpot.h"
 #include "Pointer.h"
-#include "Tips.h"
 #include "Twips.h"
 #include "WindowDragger.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QtTest>
 
 #include <memory>
 
 using namespace belvor;
 
-// The tips window's life: loaded hidden by a write, placed and shown only by
-// showTipsUnder, unloaded by its close spot, loaded hidden again by the next
-// write; and its own surfaces.
+// The tips window's life: written while hidden, placed and shown only by
+// showUnder, emptied and hidden by its close spot, written hidden again;
+// and its own surfaces.
 class TipsWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -23,10 +21,10 @@ private slots:
     void init();
     void cleanup();
 
-    void writeLoadsHidden();
+    void writeKeepsItHidden();
     void writeNeverShowsOrMoves();
     void showsUnderTheMainWindow();
-    void closeSpotUnloadsAndNextWriteReloads();
+    void closeSpotUnloadsAndNextWriteStaysHidden();
     void places();
     void backgroundDragsAndWrites();
     void textDragsWithoutWriting();
@@ -34,6 +32,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<TipsWindow> m_tips;
 };
 
 void TipsWindowTest::initTestCase() {
@@ -47,96 +46,90 @@ void TipsWindowTest::init() {
     m_main->move(150, 100);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_tips = std::make_unique<TipsWindow>();
 }
 
 void TipsWindowTest::cleanup() {
-    if (TipsWindow* tips = TipsWindow::current())
-        tips->unload();
+    m_tips.reset();
     m_main.reset();
 }
 
-void TipsWindowTest::writeLoadsHidden() {
-    QVERIFY(!TipsWindow::current());
-    QCOMPARE(tipText(), QString());
-    writeTip(QStringLiteral("第一行"));
-    TipsWindow* tips = TipsWindow::current();
-    QVERIFY(tips);
+void TipsWindowTest::writeKeepsItHidden() {
+    TipsWindow* tips = m_tips.get();
     QVERIFY(!tips->isVisible());
-    QCOMPARE(tipText(), QStringLiteral("第一行"));
-    writeTip(QStringLiteral("第二行"));
-    QCOMPARE(TipsWindow::current(), tips);
-    QCOMPARE(tipText(), QStringLiteral("第二行"));
+    QCOMPARE(tips->tip(), QString());
+    tips->setTip(QStringLiteral("第一行"));
+    QVERIFY(!tips->isVisible());
+    QCOMPARE(tips->tip(), QStringLiteral("第一行"));
+    tips->setTip(QStringLiteral("第二行"));
+    QCOMPARE(tips->tip(), QStringLiteral("第二行"));
     QCOMPARE(tips->findChild<QLabel*>("Label1")->text(), QStringLiteral("第二行"));
 }
 
 void TipsWindowTest::writeNeverShowsOrMoves() {
-    showTipsUnder(m_main.get());
-    TipsWindow* tips = TipsWindow::current();
+    TipsWindow* tips = m_tips.get();
+    tips->showUnder(m_main.get());
     tips->move(40, 30);
     tips->hide();
-    writeTip(QStringLiteral("hidden"));
+    tips->setTip(QStringLiteral("hidden"));
     QVERIFY(!tips->isVisible());
     tips->show();
     QVERIFY(QTest::qWaitForWindowExposed(tips));
-    writeTip(QStringLiteral("shown"));
+    tips->setTip(QStringLiteral("shown"));
     QCOMPARE(tips->pos(), QPoint(40, 30));
     QVERIFY(tips->isVisible());
 }
 
 void TipsWindowTest::showsUnderTheMainWindow() {
-    writeTip(QStringLiteral("written while hidden"));
-    showTipsUnder(m_main.get());
-    TipsWindow* tips = TipsWindow::current();
+    TipsWindow* tips = m_tips.get();
+    tips->setTip(QStringLiteral("written while hidden"));
+    tips->showUnder(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(tips));
     // 30 twips in from the left edge, hanging from the bottom edge.
     QCOMPARE(tips->pos(), QPoint(150 + twipsToPixels(30), 100 + 236));
-    QCOMPARE(tipText(), QStringLiteral("written while hidden"));
+    QCOMPARE(tips->tip(), QStringLiteral("written while hidden"));
     // A shown one moves back; the main window's later moves do not carry it.
     m_main->move(10, 20);
     QCOMPARE(tips->pos(), QPoint(152, 336));
-    showTipsUnder(m_main.get());
+    tips->showUnder(m_main.get());
     QCOMPARE(tips->pos(), QPoint(12, 256));
-    QCOMPARE(TipsWindow::current(), tips);
-    // Not loaded at all: the placing loads it.
+    // Closed: the placing brings it back, empty.
     tips->unload();
-    showTipsUnder(m_main.get());
-    QVERIFY(TipsWindow::current());
-    QVERIFY(TipsWindow::current()->isVisible());
-    QCOMPARE(TipsWindow::current()->pos(), QPoint(12, 256));
+    tips->showUnder(m_main.get());
+    QVERIFY(tips->isVisible());
+    QCOMPARE(tips->pos(), QPoint(12, 256));
+    QCOMPARE(tips->tip(), QString());
 }
 
-void TipsWindowTest::closeSpotUnloadsAndNextWriteReloads() {
-    showTipsUnder(m_main.get());
-    QPointer<TipsWindow> tips = TipsWindow::current();
+void TipsWindowTest::closeSpotUnloadsAndNextWriteStaysHidden() {
+    TipsWindow* tips = m_tips.get();
+    tips->showUnder(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(tips));
     auto* closeSpot = tips->findChild<HotSpot*>("Label2");
     QVERIFY(closeSpot);
 
     pointer::moveTo(tips, QPoint(5, 5));
     pointer::moveTo(closeSpot);
-    QCOMPARE(tipText(), QStringLiteral("关闭提示信息窗口。"));
+    QCOMPARE(tips->tip(), QStringLiteral("关闭提示信息窗口。"));
     // Only the left button clicks it.
     pointer::click(closeSpot, Qt::RightButton);
-    QCOMPARE(TipsWindow::current(), tips.data());
     QVERIFY(tips->isVisible());
+    QCOMPARE(tips->tip(), QStringLiteral("关闭提示信息窗口。"));
     pointer::click(closeSpot);
-    QVERIFY(!TipsWindow::current());
-    QCOMPARE(tipText(), QString());
-    QTRY_VERIFY(tips.isNull());
+    QVERIFY(!tips->isVisible());
+    QCOMPARE(tips->tip(), QString());
 
-    writeTip(QStringLiteral("播放选择的MP3文件。"));
-    TipsWindow* again = TipsWindow::current();
-    QVERIFY(again);
-    QVERIFY(!again->isVisible());
-    QCOMPARE(tipText(), QStringLiteral("播放选择的MP3文件。"));
-    showTipsUnder(m_main.get());
-    QVERIFY(again->isVisible());
-    QCOMPARE(again->pos(), QPoint(152, 336));
+    tips->setTip(QStringLiteral("播放选择的MP3文件。"));
+    QVERIFY(!tips->isVisible());
+    QCOMPARE(tips->tip(), QStringLiteral("播放选择的MP3文件。"));
+    tips->move(0, 0);
+    tips->showUnder(m_main.get());
+    QVERIFY(tips->isVisible());
+    QCOMPARE(tips->pos(), QPoint(152, 336));
 }
 
 void TipsWindowTest::places() {
-    writeTip(QString());
-    TipsWindow* tips = TipsWindow::current();
+    TipsWindow* tips = m_tips.get();
     QCOMPARE(tips->objectName(), QStringLiteral("frmTsl"));
     QCOMPARE(tips->size(), twipsRect(0, 0, 7350, 990).size());
     QVERIFY(tips->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -155,20 +148,20 @@ void TipsWindowTest::places() {
 }
 
 void TipsWindowTest::backgroundDragsAndWrites() {
-    showTipsUnder(m_main.get());
-    TipsWindow* tips = TipsWindow::current();
+    TipsWindow* tips = m_tips.get();
+    tips->showUnder(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(tips));
-    writeTip(QStringLiteral("x"));
+    tips->setTip(QStringLiteral("x"));
     // A move without a press only writes.
     pointer::moveTo(tips, QPoint(460, 55));
-    QCOMPARE(tipText(), QStringLiteral("提示信息窗口。"));
+    QCOMPARE(tips->tip(), QStringLiteral("提示信息窗口。"));
     QCOMPARE(tips->pos(), QPoint(152, 336));
 
-    writeTip(QStringLiteral("x"));
+    tips->setTip(QStringLiteral("x"));
     pointer::press(tips, QPoint(460, 55), Qt::RightButton);
     pointer::moveTo(tips, QPoint(470, 40));
     QCOMPARE(tips->pos(), QPoint(162, 321));
-    QCOMPARE(tipText(), QStringLiteral("提示信息窗口。"));
+    QCOMPARE(tips->tip(), QStringLiteral("提示信息窗口。"));
     pointer::release(tips, QPoint(460, 55), Qt::RightButton);
     QCOMPARE(dragState().Dragging, 0);
     // The main window stays where it was.
@@ -176,15 +169,15 @@ void TipsWindowTest::backgroundDragsAndWrites() {
 }
 
 void TipsWindowTest::textDragsWithoutWriting() {
-    showTipsUnder(m_main.get());
-    TipsWindow* tips = TipsWindow::current();
+    TipsWindow* tips = m_tips.get();
+    tips->showUnder(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(tips));
     auto* text = tips->findChild<QLabel*>("Label1");
-    writeTip(QStringLiteral("unchanged"));
+    tips->setTip(QStringLiteral("unchanged"));
 
     pointer::moveTo(text, QPoint(10, 10));
     pointer::moveTo(text, QPoint(200, 20));
-    QCOMPARE(tipText(), QStringLiteral("unchanged"));
+    QCOMPARE(tips->tip(), QStringLiteral("unchanged"));
     QCOMPARE(tips->pos(), QPoint(152, 336));
 
     // Press and release without a move: nothing moves, and the drag is over.
@@ -197,14 +190,14 @@ void TipsWindowTest::textDragsWithoutWriting() {
     pointer::moveTo(text, QPoint(20, 15));
     QCOMPARE(tips->pos(), QPoint(122, 341));
     pointer::release(text, QPoint(50, 10));
-    QCOMPARE(tipText(), QStringLiteral("unchanged"));
+    QCOMPARE(tips->tip(), QStringLiteral("unchanged"));
 }
 
 void TipsWindowTest::longTextWrapsInItsBox() {
     const QString line = QStringLiteral("转换选择的MP3文件到WAV文件。在转换之前须停止播放MP3，"
                                         "您也可以设置起始帧或结束帧进行截段转换。");
-    writeTip(line);
-    auto* text = TipsWindow::current()->findChild<QLabel*>("Label1");
+    m_tips->setTip(line);
+    auto* text = m_tips->findChild<QLabel*>("Label1");
     QVERIFY(text->wordWrap());
     // Too long for one line of the box: it takes two, and the box keeps its size.
     QVERIFY(text->fontMetrics().horizontalAdvance(line) > text->width());
@@ -214,7 +207,7 @@ void TipsWindowTest::longTextWrapsInItsBox() {
     for (const QString& tip :
          {line, QStringLiteral("欢迎使用和传播本程序，请访问https://belvor.example.org/"
                                "进行程序升级。有何建议与意见请 Mial to:belvor@example.org")}) {
-        writeTip(tip);
+        m_tips->setTip(tip);
         QVERIFY2(text->heightForWidth(text->width()) <= text->height(), qPrintable(tip));
     }
 }
