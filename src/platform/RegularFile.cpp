@@ -18,7 +18,7 @@ namespace {
 
 struct Descriptor {
     int fd = -1;
-    explicit Descriptor(int fd) : fd(fd) {}
+    explicit Descriptor(int opened) : fd(opened) {}
     ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
