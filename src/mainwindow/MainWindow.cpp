@@ -234,11 +234,11 @@ void MainWindow::showSongTitle() {
 }
 
 // One file only: the player holds one song.
-QString MainWindow::droppedSong(const QMimeData* data) const {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+QString MainWindow::droppedSong(const QMimeData* mime) const {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
         !commandEnabled(PlayerCommand::Open))
         return {};
-    return playableFile(data->urls().constFirst());
+    return playableFile(mime->urls().constFirst());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

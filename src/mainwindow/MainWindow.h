@@ -81,7 +81,7 @@ private:
     void buildHiddenControls();
     void connectControls();
     void showSongTitle();
-    QString droppedSong(const QMimeData* data) const;
+    QString droppedSong(const QMimeData* mime) const;
 
     static constexpr int kLabelCount = 9;
 
