@@ -46,7 +46,7 @@ bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
 
 RegularFileRead readRegularFile(const QString& path) {
     using Status = RegularFileRead::Status;
-    const auto failed = [](Failure failure) {
+    const auto failed = [](const Failure& failure) {
         qCInfo(lcPlatform) << "not read:" << failure;
         return RegularFileRead{Status::Failed, {}, failure};
     };
