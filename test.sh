@@ -9,7 +9,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 null_sink_start
 trap null_sink_stop EXIT
 
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# CI builds with every warning an error; a person's build only warns.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DBELVOR_WERROR=$werror >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
 cd "$here/build"
 ctest --output-on-failure -j2 "$@"

@@ -17,6 +17,8 @@ packages=(
     shared-mime-info libglib2.0-bin
     # checkers of the installed tree, and the Debian package's tools
     desktop-file-utils appstream dpkg-dev file lintian
+    # the layout and lint checks that CI runs
+    clang-format clang-tidy
     dbus # dbus-daemon: the media-controls tests' own session bus
 )
 

@@ -50,5 +50,5 @@ int main(int argc, char* argv[]) {
             {QApplication::applicationDirPath(), arguments, belvor::screenLogicalDpi()}, windows,
             state))
         return 0;
-    return app.exec();
+    return QApplication::exec();
 }

@@ -102,9 +102,9 @@ void ChunkedDecode::Impl::work() {
 void ChunkedDecode::Impl::decodeChunk(MpegStream& own, qint32 first, Slot& slot) {
     const qint64 expected = slot.expected;
     slot.samples.resize(size_t(expected) * size_t(channels));
-    if (const Result seeked = own.seekFrame(first); !seeked) {
+    if (const Result sought = own.seekFrame(first); !sought) {
         const std::lock_guard lock(mutex);
-        slot.failure = seeked.failure();
+        slot.failure = sought.failure();
         return;
     }
     qint64 ready = 0;
@@ -153,8 +153,8 @@ qint64 ChunkedDecode::Impl::nextLinear(const int16_t** samples, qint64 maxSample
     if (!seeked) {
         seeked = true;
         position = stream.frameStartSample(startFrame);
-        if (const Result seeked = stream.seekFrame(startFrame); !seeked) {
-            failure = seeked.failure();
+        if (const Result sought = stream.seekFrame(startFrame); !sought) {
+            failure = sought.failure();
             position = stream.frameStartSample(endFrame);
         }
     }

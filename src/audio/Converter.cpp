@@ -16,7 +16,7 @@ namespace {
 
 // Samples go to the disk in blocks of this size: big enough for fast writes,
 // small enough that a block takes well under the progress interval.
-constexpr qint64 BlockBytes = 256 * 1024;
+constexpr qint64 BlockBytes = qint64{256} * 1024;
 // Progress reaches the owning thread at least this often while work advances.
 constexpr auto ProgressInterval = std::chrono::milliseconds(40);
 

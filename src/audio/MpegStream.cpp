@@ -39,7 +39,7 @@ struct FileCloser {
 // opened BufferedFile and deletes it through cleanup() when it closes the
 // stream.
 struct BufferedFile {
-    static constexpr size_t BufferBytes = 256 * 1024;
+    static constexpr size_t BufferBytes = size_t{256} * 1024;
 
     std::unique_ptr<char[]> buffer; // declared first: outlives the stream using it
     std::unique_ptr<std::FILE, FileCloser> file;

@@ -24,7 +24,7 @@ QString startFolder(const QString& settingsDir) {
             QByteArray line = file.readLine();
             if (line.endsWith('\n'))
                 line.chop(1);
-            const QString folder = QString::fromUtf8(line);
+            QString folder = QString::fromUtf8(line);
             if (!folder.isEmpty() && QFileInfo(folder).isDir())
                 return folder;
         }

@@ -272,6 +272,7 @@ void MainWindowFace::watchControls() {
             continue;
         if (hover.hoverText) {
             const QString text = utf8(hover.hoverText);
+            // NOLINTNEXTLINE(performance-no-automatic-move): a copy for every hover
             m_controlHovers.insert(control, [text] { return text; });
         } else if (auto* label = qobject_cast<QLabel*>(control)) {
             m_controlHovers.insert(control, [label] { return label->text(); });

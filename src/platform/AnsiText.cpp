@@ -35,8 +35,9 @@ template <class Skip>
 QByteArray convert(const char* to, const char* from, const QByteArray& input,
                    const QByteArray& replacement, Skip skip, bool* lossy = nullptr) {
     const iconv_t raw = iconv_open(to, from);
-    Q_ASSERT_X(raw != iconv_t(-1), "iconv", "glibc lacks a GBK converter");
-    if (raw == iconv_t(-1))
+    const bool opened = raw != iconv_t(-1); // NOLINT(performance-no-int-to-ptr): iconv's failure
+    Q_ASSERT_X(opened, "iconv", "glibc lacks a GBK converter");
+    if (!opened)
         return {};
     const Iconv cd(raw);
 

@@ -210,7 +210,7 @@ std::optional<QStringList> ownRecord(const QString& path, const QStringList& cha
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(u'\n');
+    const QStringList lines = QString::fromUtf8(file.read(qint64{64} * 1024)).split(u'\n');
     if (!lines.contains(kMark))
         return std::nullopt;
     QStringList made;

@@ -18,7 +18,7 @@ namespace {
 
 struct Descriptor {
     int fd = -1;
-    explicit Descriptor(int fd) : fd(fd) {}
+    explicit Descriptor(int opened) : fd(opened) {}
     ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
@@ -46,7 +46,7 @@ bool rewriteInPlace(const QByteArray& name, const QByteArray& bytes) {
 
 RegularFileRead readRegularFile(const QString& path) {
     using Status = RegularFileRead::Status;
-    const auto failed = [](Failure failure) {
+    const auto failed = [](const Failure& failure) {
         qCInfo(lcPlatform) << "not read:" << failure;
         return RegularFileRead{Status::Failed, {}, failure};
     };

@@ -12,7 +12,7 @@ namespace belvor {
 // program folder.
 
 // Larger than any settings or site-list file; beyond it a file is not read.
-constexpr qint64 RegularFileMaxBytes = 4 * 1024 * 1024;
+constexpr qint64 RegularFileMaxBytes = qint64{4} * 1024 * 1024;
 
 struct RegularFileRead {
     enum class Status { Read, Missing, Failed };

@@ -36,7 +36,7 @@ bool writableByUser(const QString& folder) {
 }
 
 QString shippedFile(const QString& appDir, const QString& name) {
-    const QString beside = appDir + name;
+    QString beside = appDir + name;
     if (QFileInfo::exists(beside))
         return beside;
     const QString installed = QDir::cleanPath(appDir + QStringLiteral("../share/belvor/") + name);
@@ -66,7 +66,7 @@ Result prepareSettingsFolder(const QString& folder, const QString& appDir) {
 }
 
 QString settingsFolder(const QString& appDir, const SettingsEnvironment& environment) {
-    const QString folder = settingsFolderFor(appDir, writableByUser(appDir), environment);
+    QString folder = settingsFolderFor(appDir, writableByUser(appDir), environment);
     // Not told at start: the first read or save there tells what is wrong.
     if (const Result prepared = prepareSettingsFolder(folder, appDir); !prepared)
         qCInfo(lcPlatform) << "settings folder not prepared:" << prepared.failure();

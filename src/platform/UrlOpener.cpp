@@ -33,7 +33,7 @@ QUrl openableAddress(const QString& address) {
         return url.isValid() && !url.host().isEmpty() ? url : QUrl();
     }
     if (name == u"mailto") {
-        const QUrl url(text, QUrl::TolerantMode);
+        QUrl url(text, QUrl::TolerantMode);
         if (!url.isValid() || !url.host().isEmpty() || !url.path().contains(u'@'))
             return {};
         // Some mail programs attach the files that an address names (attach,
@@ -56,7 +56,7 @@ QUrl openableAddress(const QString& address) {
     // fail as host names.
     if (text.isEmpty() || !text.front().isLetterOrNumber())
         return {};
-    const QUrl url(QStringLiteral("http://") + text, QUrl::TolerantMode);
+    QUrl url(QStringLiteral("http://") + text, QUrl::TolerantMode);
     if (!url.isValid() || !url.host().contains(u'.') || !url.userInfo().isEmpty())
         return {};
     return url;

@@ -18,3 +18,6 @@ QString writeInput(const QString& fileName, const uint8_t* data, size_t size);
 void check(bool holds, const char* what);
 
 } // namespace fuzzinput
+
+// Each target's entry, called by libFuzzer or by the replay main().
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

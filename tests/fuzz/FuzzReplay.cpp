@@ -1,13 +1,13 @@
 // Runs a fuzz target's LLVMFuzzerTestOneInput on every file of the folders
 // given, as libFuzzer would: the test build replays the seed corpus and the
 // inputs that once found a fault without needing clang.
+#include "FuzzInput.h"
+
 #include <QDirIterator>
 #include <QFile>
 
 #include <cstdint>
 #include <cstdio>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
     int inputs = 0;

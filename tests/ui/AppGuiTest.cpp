@@ -241,7 +241,8 @@ void AppGuiTest::openFile() {
         const auto* model = box->findChild<QFileSystemModel*>();
         if (view && model) {
             // The model reads the folder on a thread of its own.
-            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            // Nothing listed in time fails the comparison below.
+            (void)QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
             QTest::qWait(200);
             for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                 const QString name = model->index(row, 0, view->rootIndex()).data().toString();
