@@ -91,7 +91,9 @@ struct Stage {
                                     {},
                                     {},
                                     {},
-                                    [this] { return state.JumpFrames; }});
+                                    [this] { return state.JumpFrames; },
+                                    [window](const QString& text) { window->writeTip(text); },
+                                    [window] { window->Showts(); }});
         window->move(200, 120);
         window->show();
         return true;

@@ -57,7 +57,8 @@ private slots:
         QVERIFY2(installed, qPrintable(logText(installed)));
     }
 
-    void cleanupTestCase() { fileTypeEntry().get().remove(); }
+    // Clean-up only: a failure here says nothing about the conversions tested.
+    void cleanupTestCase() { (void)fileTypeEntry().get().remove(); }
 
     void convertsTheChosenFile_data() {
         QTest::addColumn<QString>("manager");
