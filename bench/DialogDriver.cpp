@@ -68,7 +68,7 @@ void chooseWhenListed(QTimer& person, int& looked, const QString& song) {
     if (looked < personLooks)
         return;
     person.stop();
-    list->setCurrentIndex(index); // no proxy: the list shows the model itself
+    list->setCurrentIndex(index);            // no proxy: the list shows the model itself
     static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
 }
 
@@ -100,9 +100,8 @@ int main(int argc, char** argv) {
         QTimer person;
         person.setInterval(20);
         int looked = 0;
-        QObject::connect(&person, &QTimer::timeout, [&person, &looked, song] {
-            chooseWhenListed(person, looked, song);
-        });
+        QObject::connect(&person, &QTimer::timeout,
+                         [&person, &looked, song] { chooseWhenListed(person, looked, song); });
         person.start();
         if (const QString chosen = dialogs.openFile(&owner, folder.path()); chosen != song) {
             std::fprintf(stderr, "open %d gave \"%s\", not %s\n", run, qPrintable(chosen),

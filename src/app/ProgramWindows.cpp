@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 
 namespace belvor {
 
@@ -73,8 +73,8 @@ void ProgramWindows::applySkin() {
                   [main, state] { Seter::showFor(main, *state); },
                   [main] { routeTips(SoftupWindow::openBeside(main), main); },
                   [main, state] {
-                      routeTips(LinkWindow::openBeside(
-                                    main, state->SettingsDir + QStringLiteral("NetMp3.list")),
+                      routeTips(LinkWindow::openBeside(main, state->SettingsDir +
+                                                                 QStringLiteral("NetMp3.list")),
                                 main);
                   },
                   [state] { return state->JumpFrames; },
@@ -114,9 +114,8 @@ void ProgramWindows::showConversionWindow() {
 
     // The conversion window lives until the program ends or the person goes
     // back to the main window, which closes (and deletes) it.
-    auto* window =
-        new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(), &m_main->tipsWindow(),
-                             &m_notice, door);
+    auto* window = new ConversionWindow(decoderOnSoundDevice(), m_state, m_main.get(),
+                                        &m_main->tipsWindow(), &m_notice, door);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(new CloseEndsProgram(window));
     window->show();

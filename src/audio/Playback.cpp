@@ -23,7 +23,8 @@ Playback::Playback(SoundOutput& output, QObject* parent) : QObject(parent), m_ou
     // A device gone from a server that stays is not coming back soon; the
     // server itself may be restarting.
     m_output.onFailure([this](const Failure& failure) {
-        onOutputFailed(failure, failure.reason == Failure::DeviceGone ? stalledRetryMs : outputRetryMs);
+        onOutputFailed(failure,
+                       failure.reason == Failure::DeviceGone ? stalledRetryMs : outputRetryMs);
     });
 }
 
@@ -181,9 +182,10 @@ void Playback::onTick() {
         return;
     if (stalled()) {
         m_output.stop();
-        onOutputFailed(
-            {Failure::Kind::SoundOutputFailed, {}, QStringLiteral("the device stopped taking data")},
-            stalledRetryMs);
+        onOutputFailed({Failure::Kind::SoundOutputFailed,
+                        {},
+                        QStringLiteral("the device stopped taking data")},
+                       stalledRetryMs);
         return;
     }
     if (m_source.isFinished()) {

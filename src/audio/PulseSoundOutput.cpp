@@ -106,11 +106,15 @@ Result PulseSoundOutput::start(const PcmFormat& format, QIODevice* source) {
     m_heard = 0;
     m_triggered = false;
     if (!m_loop)
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("libpulse could not start its thread"), Failure::ServerGone};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("libpulse could not start its thread"),
+                       Failure::ServerGone};
     if (!format.isValid())
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("no valid sample format"),
+                       Failure::NoSampleFormat};
     if (Result connected = connectContext(); !connected)
         return connected;
     const bool sameFormat = m_stream && m_format.sampleRate == format.sampleRate &&
@@ -120,7 +124,8 @@ Result PulseSoundOutput::start(const PcmFormat& format, QIODevice* source) {
         forget(pa_stream_flush(m_stream, nullptr, nullptr));
         forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         if (m_streamName != m_mediaName) {
-            forget(pa_stream_set_name(m_stream, m_mediaName.toUtf8().constData(), nullptr, nullptr));
+            forget(
+                pa_stream_set_name(m_stream, m_mediaName.toUtf8().constData(), nullptr, nullptr));
             m_streamName = m_mediaName;
         }
     } else {
@@ -151,8 +156,10 @@ Result PulseSoundOutput::connectContext() {
     m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), nullptr, props);
     pa_proplist_free(props);
     if (!m_context)
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("libpulse made no context"), Failure::ServerGone};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("libpulse made no context"),
+                       Failure::ServerGone};
     pa_context_set_state_callback(m_context, &PulseSoundOutput::contextStateChanged, this);
     int error = PA_ERR_TIMEOUT;
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
@@ -171,8 +178,10 @@ Result PulseSoundOutput::connectContext() {
     } else {
         error = pa_context_errno(m_context);
     }
-    Failure failure{Failure::Kind::SoundOutputUnavailable, {},
-                    QString::fromUtf8(pa_strerror(error)), Failure::ServerGone};
+    Failure failure{Failure::Kind::SoundOutputUnavailable,
+                    {},
+                    QString::fromUtf8(pa_strerror(error)),
+                    Failure::ServerGone};
     dropContext();
     return failure;
 }
@@ -181,8 +190,10 @@ Result PulseSoundOutput::openStream(const PcmFormat& format) {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(format.sampleRate),
                               static_cast<uint8_t>(format.channels)};
     if (format.channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
-        return Failure{Failure::Kind::SoundOutputUnavailable, {},
-                       QStringLiteral("no valid sample format"), Failure::NoSampleFormat};
+        return Failure{Failure::Kind::SoundOutputUnavailable,
+                       {},
+                       QStringLiteral("no valid sample format"),
+                       Failure::NoSampleFormat};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
     m_stream = pa_stream_new_with_proplist(m_context, m_mediaName.toUtf8().constData(), &spec,
@@ -341,8 +352,7 @@ void PulseSoundOutput::onStateChanged() {
     bool broke = false;
     {
         Locked locked(m_loop);
-        const bool serverLost =
-            m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
+        const bool serverLost = m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
         const bool streamLost = m_stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
         if (!serverLost && !streamLost)
             return;

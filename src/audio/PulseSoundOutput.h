@@ -66,13 +66,13 @@ private:
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
-    PcmFormat m_format;          // of m_stream
-    QString m_streamName;        // m_stream's media name
+    PcmFormat m_format;            // of m_stream
+    QString m_streamName;          // m_stream's media name
     QIODevice* m_source = nullptr; // non-null while started
-    qint64 m_written = 0;        // bytes since the last start()
-    mutable qint64 m_heard = 0;  // microseconds since the last start(), never back
-    bool m_triggered = false;    // the source's end was pushed out past the prebuffer
-    int m_starts = 0;            // tells a stop's late clean-up from a fresh start
+    qint64 m_written = 0;          // bytes since the last start()
+    mutable qint64 m_heard = 0;    // microseconds since the last start(), never back
+    bool m_triggered = false;      // the source's end was pushed out past the prebuffer
+    int m_starts = 0;              // tells a stop's late clean-up from a fresh start
     std::atomic_bool m_writePending{false};
     std::atomic_bool m_statePending{false};
 };

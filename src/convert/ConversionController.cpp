@@ -38,7 +38,8 @@ void ConversionController::Towav() {
     if (startQuietly() || !m_failure)
         return;
     const QString target = m_state.TargetPath;
-    const bool exists = m_failure->kind == Failure::Kind::TargetExists && QFileInfo(target).isFile();
+    const bool exists =
+        m_failure->kind == Failure::Kind::TargetExists && QFileInfo(target).isFile();
     message(refusalText(*m_failure, target),
             exists ? UserDialogs::Icon::Information : UserDialogs::Icon::Warning);
 }

@@ -42,7 +42,8 @@ QString conversionDoorName(const QString& programPath) {
                                      .arg(QString::fromLatin1(program)));
 }
 
-ConversionDoor::ConversionDoor(QObject* parent) : QObject(parent) {}
+ConversionDoor::ConversionDoor(QObject* parent) : QObject(parent) {
+}
 
 ConversionDoor::~ConversionDoor() {
     close();

@@ -148,11 +148,10 @@ void ConversionQueue::tellTheDesktop() {
         if (!folders.contains(folder))
             folders << folder;
     }
-    QString body = m_converted.isEmpty()
-                       ? QStringLiteral("没有文件转换成功。")
-                       : QStringLiteral("已转换 %1 个文件，保存在 %2。")
-                             .arg(m_converted.size())
-                             .arg(folders.join(QStringLiteral("、")));
+    QString body = m_converted.isEmpty() ? QStringLiteral("没有文件转换成功。")
+                                         : QStringLiteral("已转换 %1 个文件，保存在 %2。")
+                                               .arg(m_converted.size())
+                                               .arg(folders.join(QStringLiteral("、")));
     if (!m_skipped.isEmpty())
         body += QStringLiteral("%1 个文件未转换。").arg(m_skipped.size());
     qCInfo(lcConvert) << "notice:" << body;

@@ -75,8 +75,8 @@ QFont fieldFont(const QFont& base, int pixelSize) {
 ConversionWindow::ConversionWindow(std::unique_ptr<Decoder> decoder, ProgramState& state,
                                    QWidget* mainWindow, TipsWindow* tips, DesktopNotice* notice,
                                    ConversionDoor* door)
-    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_tips(tips),
-      m_state(state), m_controller(std::move(decoder), state, this),
+    : QWidget(nullptr, kOwnWindow | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+      m_tips(tips), m_state(state), m_controller(std::move(decoder), state, this),
       m_queue(m_controller, state, notice, door, this),
       m_background({{QStringLiteral(":/art/towav.svg"), {}}}) {
     setObjectName(QStringLiteral("Towav"));

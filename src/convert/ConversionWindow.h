@@ -61,7 +61,7 @@ private:
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;
     QProgressBar* m_sder = nullptr;
-    QLabel* m_position = nullptr;   // "2/5"
+    QLabel* m_position = nullptr; // "2/5"
     QProgressBar* m_overall = nullptr;
     std::array<ClickLabel*, 3> m_label2{};
     ClickLabel* m_label4 = nullptr;

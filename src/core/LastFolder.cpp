@@ -37,8 +37,7 @@ void remember(const QString& settingsDir, const QString& file) {
         return;
     const QString folder = QFileInfo(file).absolutePath();
     QSaveFile out(keptIn(settingsDir));
-    if (!out.open(QIODevice::WriteOnly) || out.write(folder.toUtf8() + '\n') < 0 ||
-        !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(folder.toUtf8() + '\n') < 0 || !out.commit())
         qCInfo(lcCore) << "last folder not kept in" << out.fileName() << ":" << out.errorString();
 }
 

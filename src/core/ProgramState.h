@@ -18,7 +18,7 @@ struct ProgramState {
     // The files this start converts, in order: CommandArg alone, or the
     // arguments of a start handed a selection; empty when the main window opens.
     QStringList ConversionFiles;
-    QString OutputDir;  // CtoMenu: folder for context-menu conversions
+    QString OutputDir; // CtoMenu: folder for context-menu conversions
     qint32 JumpFrames = 0;
     qint32 NoTipsAtStart = 0;
     // The main window's convert answer: the WAV target's path without ".wav".

@@ -5,7 +5,8 @@
 namespace belvor {
 
 MprisRootAdaptor::MprisRootAdaptor(QObject* busObject, MprisPlayer* player)
-    : QDBusAbstractAdaptor(busObject), m_player(player) {}
+    : QDBusAbstractAdaptor(busObject), m_player(player) {
+}
 
 QString MprisRootAdaptor::identity() const {
     return QStringLiteral("Belvor");
@@ -33,7 +34,8 @@ void MprisRootAdaptor::Quit() {
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* busObject, MprisPlayer* player)
-    : QDBusAbstractAdaptor(busObject), m_player(player) {}
+    : QDBusAbstractAdaptor(busObject), m_player(player) {
+}
 
 QString MprisPlayerAdaptor::playbackStatus() const {
     return m_player->playbackStatus();

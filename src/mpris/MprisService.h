@@ -91,7 +91,7 @@ private:
     QString m_name;
     bool m_published = false;
     bool m_checkQueued = false;
-    QVariantMap m_sent; // the watched properties as the bus last heard them
+    QVariantMap m_sent;        // the watched properties as the bus last heard them
     quint64 m_trackNumber = 0; // 0: no file played yet
     qint64 m_lengthUs = 0;
 };

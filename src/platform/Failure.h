@@ -43,19 +43,20 @@ public:
         AddressTooLong,         // longer than the desktop can be handed
         SoundOutputUnavailable, // the sound output cannot start (no sound server, no device)
         SoundOutputFailed,      // the sound output broke down while playing
-        ModuleNotLoadable,      // a module of the program's own cannot be loaded (incomplete installation)
+        ModuleNotLoadable,      // a module of the program's own cannot be loaded (incomplete
+                                // installation)
     };
     Q_ENUM(Kind)
 
     // Reasons of the sound output, beside errno's; negative, so never an errno.
     enum SoundReason : int {
-        NoSoundDevice = -1,      // no output device at all
-        NoSampleFormat = -2,     // the stream's format is not one a device plays
-        DeviceNotOpened = -3,    // the device refused to open
-        DeviceRefusedData = -4,  // the device failed to take data
-        DeviceRanDry = -5,       // the device ran out of data
-        DeviceGone = -6,         // the device went away
-        ServerGone = -7,         // no sound server answers, or it went away
+        NoSoundDevice = -1,     // no output device at all
+        NoSampleFormat = -2,    // the stream's format is not one a device plays
+        DeviceNotOpened = -3,   // the device refused to open
+        DeviceRefusedData = -4, // the device failed to take data
+        DeviceRanDry = -5,      // the device ran out of data
+        DeviceGone = -6,        // the device went away
+        ServerGone = -7,        // no sound server answers, or it went away
     };
 
     Kind kind = Kind::WriteFailed;

@@ -129,10 +129,10 @@ Result writeRegularFile(const QString& path, const QByteArray& bytes) {
             return {};
         return fail(Failure::fromWriteError(path, asideError));
     }
-    const bool written =
-        (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
-        writeFully(file.fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(file.fd) == 0 &&
-        ::rename(aside.constData(), name.constData()) == 0;
+    const bool written = (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
+                         writeFully(file.fd, bytes.constData(), size_t(bytes.size()), 0) &&
+                         ::fsync(file.fd) == 0 &&
+                         ::rename(aside.constData(), name.constData()) == 0;
     if (!written) {
         const int writeError = errno;
         ::unlink(aside.constData());

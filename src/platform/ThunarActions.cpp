@@ -24,9 +24,9 @@ struct Span {
 struct Scan {
     QByteArray bom;
     QString text;
-    Span root;              // the whole <actions> element
-    QString rootName;       // as written, with any prefix
-    bool emptyRoot = false; // written as <actions/>
+    Span root;                 // the whole <actions> element
+    QString rootName;          // as written, with any prefix
+    bool emptyRoot = false;    // written as <actions/>
     qsizetype rootOpenEnd = 0; // just behind the start tag's '>'
     qsizetype rootEnd = 0;     // where </actions> begins
     QList<Span> ours;

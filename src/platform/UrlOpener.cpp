@@ -41,8 +41,9 @@ QUrl openableAddress(const QString& address) {
         // send a person's files away. Mail programs split fields on ?, & and
         // ; (some on the commas between addresses too) and undo
         // percent-encoding, so the request is looked for the same way.
-        static const QRegularExpression attach(QStringLiteral("[?&;,][\\s\\x00-\\x1f]*(?:x[-_.]?)?attach"),
-                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression attach(
+            QStringLiteral("[?&;,][\\s\\x00-\\x1f]*(?:x[-_.]?)?attach"),
+            QRegularExpression::CaseInsensitiveOption);
         QByteArray decoded = text.toUtf8();
         for (QByteArray previous; decoded != previous;)
             decoded = QByteArray::fromPercentEncoding(previous = decoded);

@@ -240,8 +240,7 @@ void PlayerController::jump(qint64 frames) {
 }
 
 void PlayerController::moveTo(qint64 frame) {
-    m_controls.setSliderValue(
-        qint32(std::clamp<qint64>(frame, 0, std::max(0, m_player.frames))));
+    m_controls.setSliderValue(qint32(std::clamp<qint64>(frame, 0, std::max(0, m_player.frames))));
     seek(m_player.position);
 }
 
@@ -332,8 +331,7 @@ void PlayerController::Timer1_Timer() {
     // end frame being rounded as the decoder was given it. An end frame past
     // the stream counts as the stream's end, which the reports can reach;
     // otherwise the watch would never fire.
-    const double endFrame =
-        std::min(std::nearbyint(*end), double(std::max(0, m_player.frames)));
+    const double endFrame = std::min(std::nearbyint(*end), double(std::max(0, m_player.frames)));
     if (m_player.position >= endFrame - 1) {
         m_decoder.Stop();
         m_controls.setWatchEnabled(false);

@@ -18,9 +18,9 @@ struct ProgramState;
 // and segment display (MPinfo, ZHinfo, the position display), the slider's
 // and the decoder's handlers and the end-of-range watch (Timer1_Timer).
 // Keeps the commands' enabled flags, the open file's path, its frame count
-// and the position (PlayerState), which the window's controls show; works on the window's other controls through
-// PlayerControls and drives the window's decoder MP. The controls, the
-// decoder and the program's state must outlive it. User-interface thread only.
+// and the position (PlayerState), which the window's controls show; works on the window's other
+// controls through PlayerControls and drives the window's decoder MP. The controls, the decoder and
+// the program's state must outlive it. User-interface thread only.
 class PlayerController : public QObject {
     Q_OBJECT
 public:

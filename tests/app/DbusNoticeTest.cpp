@@ -7,8 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QProcess>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QVariantMap>
 
 #include <mutex>
@@ -75,9 +75,10 @@ private slots:
             [&] {
                 QDBusConnection server =
                     QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
-                registered = server.registerService(QStringLiteral("org.freedesktop.Notifications")) &&
-                             server.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                                   &m_fake, QDBusConnection::ExportAllSlots);
+                registered =
+                    server.registerService(QStringLiteral("org.freedesktop.Notifications")) &&
+                    server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_fake,
+                                          QDBusConnection::ExportAllSlots);
             },
             Qt::BlockingQueuedConnection);
         QVERIFY(registered);

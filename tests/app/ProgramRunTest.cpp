@@ -113,7 +113,8 @@ void ProgramRunTest::fiveStartsAtOnceMakeOneWindow() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("belvor.convert=true"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent"));
     std::vector<std::unique_ptr<QProcess>> starts;
     for (const QString& song : songs) {
         auto& start = starts.emplace_back(std::make_unique<QProcess>());

@@ -1,7 +1,7 @@
 // Playback through the Decoder facade on a fake sound device that sounds
 // exactly as much as the test tells it to.
-#include "Decoder.h"
 #include "Playback.h"
+#include "Decoder.h"
 #include "FakeSoundOutput.h"
 #include "ModuleSoundOutput.h"
 #include "MpegStream.h"
@@ -322,7 +322,7 @@ private slots:
         rig.output->play(second / 10);
         QVERIFY(sameAudio(rig.output->data(), 0));
 
-            QCOMPARE(rig.output->mediaName(), QFileInfo(m_mp3).fileName());
+        QCOMPARE(rig.output->mediaName(), QFileInfo(m_mp3).fileName());
 
         // A new file replaces the playing one: the device stops, facts change.
         const QString mono = m_dir.filePath("mono.mp3");

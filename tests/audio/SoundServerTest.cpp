@@ -36,8 +36,7 @@ private:
         // Ends with the test, even one that crashes.
         m_server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1",
-                                      "--disallow-exit", "--log-target=stderr",
-                                      "--log-level=error",
+                                      "--disallow-exit", "--log-target=stderr", "--log-level=error",
                                       "--load=module-null-sink sink_name=belvor_server_test",
                                       "--load=module-native-protocol-unix"});
         if (!m_server.waitForStarted(5000))
@@ -169,7 +168,8 @@ private slots:
         // The same stream throughout: flushed, never made anew.
         QCOMPARE(sinkInputs(), stream);
         for (const qint64 ms : {seek, back, replay})
-            QVERIFY2(ms >= 0 && ms <= 100 + Playback::reportIntervalMs, qPrintable(QString::number(ms)));
+            QVERIFY2(ms >= 0 && ms <= 100 + Playback::reportIntervalMs,
+                     qPrintable(QString::number(ms)));
         QVERIFY(rig.failures.isEmpty());
         rig.decoder.Stop();
     }
@@ -190,8 +190,8 @@ private slots:
         QVERIFY(advancesPast(rig, 20, 5000));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(testmedia::run("pactl",
-                               {"unload-module", QString::fromLatin1(sinkModule).trimmed()}));
+        QVERIFY(
+            testmedia::run("pactl", {"unload-module", QString::fromLatin1(sinkModule).trimmed()}));
         // Paused and resumed on the stream the server has just dropped.
         rig.decoder.Pause();
         rig.decoder.Pause();

@@ -45,9 +45,8 @@ private slots:
         for (int i = 0; i < kStarts; ++i) {
             files << QStringLiteral("/music/歌 %1.mp3").arg(i);
             // Each serves long enough for all the others to come.
-            starts[i].process->start(
-                QStringLiteral(BELVOR_DOOR_DRIVER),
-                {m_name, record(i), QStringLiteral("3000"), files.last()});
+            starts[i].process->start(QStringLiteral(BELVOR_DOOR_DRIVER),
+                                     {m_name, record(i), QStringLiteral("3000"), files.last()});
         }
         QStringList became;
         int window = -1;

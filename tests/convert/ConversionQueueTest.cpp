@@ -3,8 +3,8 @@
 // passed over and listed at the end, files handed over joining the queue,
 // the queue's place and progress shown beside the one-file controls, and a
 // desktop notice at the end of a batch.
-#include "ConversionWindow.h"
 #include "ConversionDoor.h"
+#include "ConversionWindow.h"
 
 #include "Decoder.h"
 #include "EndProgram.h"
@@ -13,8 +13,8 @@
 #include "ScriptedDialogs.h"
 #include "StandIn.h"
 #include "TestMedia.h"
-#include "WorkFiles.h"
 #include "Twips.h"
+#include "WorkFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -100,8 +100,10 @@ private slots:
         for (const QString& source : sources)
             expectSameAsMpg123(source, QString(source).replace(QStringLiteral(".mp3"), "Wav"));
         QVERIFY(m_dialogs.messages.isEmpty());
-        QCOMPARE(m_notice.shown, (QStringList{QStringLiteral("转换到 Wav|已转换 3 个文件，保存在 %1。")
-                                                  .arg(m_work->path())}));
+        QCOMPARE(
+            m_notice.shown,
+            (QStringList{
+                QStringLiteral("转换到 Wav|已转换 3 个文件，保存在 %1。").arg(m_work->path())}));
         QTest::qWait(150);
         QCOMPARE(m_ends, 1);
     }
@@ -136,9 +138,10 @@ private slots:
         QVERIFY2(lines.value(4).startsWith(gone + QStringLiteral("：找不到这个文件")),
                  qPrintable(lines.value(4)));
         QCOMPARE(m_notice.shown.size(), 1);
-        QVERIFY2(m_notice.shown[0].endsWith(
-                     QStringLiteral("已转换 2 个文件，保存在 %1。3 个文件未转换。").arg(m_work->path())),
-                 qPrintable(m_notice.shown[0]));
+        QVERIFY2(
+            m_notice.shown[0].endsWith(
+                QStringLiteral("已转换 2 个文件，保存在 %1。3 个文件未转换。").arg(m_work->path())),
+            qPrintable(m_notice.shown[0]));
         QVERIFY(!QFileInfo::exists(m_work->filePath(QStringLiteral("textWav"))));
     }
 
@@ -198,8 +201,8 @@ private slots:
         writeFile(m_work->filePath(QStringLiteral("firstWav")), "keep me"); // it waits
         const QString second = copy("b.mp3", "second.mp3");
         m_window = std::make_unique<ConversionWindow>(
-            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr, nullptr,
-            &m_notice, &door);
+            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr,
+            nullptr, &m_notice, &door);
         std::atomic<int> handed = -1;
         std::thread start([&] { handed = handFilesOver(name, {second}, 10000) ? 1 : 0; });
         QTRY_VERIFY_WITH_TIMEOUT(handed != -1, 15000);
@@ -253,8 +256,10 @@ private slots:
         m_state.ConversionFiles = {copy("a.mp3", "a.mp3"), copy("b.mp3", "b.mp3")};
         open();
         QCOMPARE(m_dialogs.messages.size(), 1); // both passed over
-        for (const char* name : {"Label1", "Text1", "Sder", "Label2(0)", "Label2(1)", "Label2(2)"}) {
-            const QRect control = m_window->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+        for (const char* name :
+             {"Label1", "Text1", "Sder", "Label2(0)", "Label2(1)", "Label2(2)"}) {
+            const QRect control =
+                m_window->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
             QVERIFY2(!control.intersects(position()->geometry()), name);
             QVERIFY2(!control.intersects(overall()->geometry()), name);
         }
@@ -291,8 +296,8 @@ private slots:
             QVERIFY(QDir().mkpath(target));
         else
             QVERIFY(QFile::link(m_work->filePath(QStringLiteral("none/x")), target));
-        const QString text = refusalText({Failure::Kind(kind), target, QStringLiteral("File exists")},
-                                         target);
+        const QString text =
+            refusalText({Failure::Kind(kind), target, QStringLiteral("File exists")}, target);
         if (existsMessage)
             QCOMPARE(text, target + QStringLiteral("已经存在，请指定为其他的文件名。"));
         else
@@ -320,8 +325,8 @@ private slots:
 private:
     template <class Before = void (*)()> void open(Before before = [] {}) {
         m_window = std::make_unique<ConversionWindow>(
-            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr, nullptr,
-            &m_notice);
+            std::make_unique<Decoder>(std::make_unique<FakeSoundOutput>()), m_state, nullptr,
+            nullptr, &m_notice);
         before();
         m_window->show();
     }
@@ -353,7 +358,6 @@ private:
         QCOMPARE(written.rate, expected.rate);
         QVERIFY2(written.samples == expected.samples, qPrintable(wav));
     }
-
 
     QTemporaryDir m_media;
     std::unique_ptr<QTemporaryDir> m_work;

@@ -12,9 +12,9 @@
 #include "StandIn.h"
 #include "TestMedia.h"
 #include "TipsWindow.h"
-#include "WorkFiles.h"
 #include "Twips.h"
 #include "WindowDragger.h"
+#include "WorkFiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -271,16 +271,13 @@ private slots:
             << "new.wav" << QStringLiteral("“%1”不是MPEG音频文件");
         QTest::newRow("no such target folder")
             << ""
-            << "nowhere/x.wav"
-            << QStringLiteral("目标文件夹不存在（没有这个文件或文件夹）");
+            << "nowhere/x.wav" << QStringLiteral("目标文件夹不存在（没有这个文件或文件夹）");
         QTest::newRow("a read-only folder")
             << "read-only"
-            << "mounted/x.wav"
-            << QStringLiteral("没有访问权限（只读文件系统）");
+            << "mounted/x.wav" << QStringLiteral("没有访问权限（只读文件系统）");
         QTest::newRow("a full disk")
             << "full"
-            << "mounted/x.wav"
-            << QStringLiteral("磁盘已满（设备上没有剩余空间）");
+            << "mounted/x.wav" << QStringLiteral("磁盘已满（设备上没有剩余空间）");
     }
     void failureIsToldPlainly() {
         QFETCH(QString, setup);

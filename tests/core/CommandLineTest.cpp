@@ -132,8 +132,8 @@ void CommandLineTest::filesToConvert_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("files");
 
-    const QStringList existing{"a.mp3", "b.mp3", "c d.mp3", ".hidden.mp3", "x",
-                               "part", "part two.mp3", "two.mp3"};
+    const QStringList existing{"a.mp3", "b.mp3", "c d.mp3",      ".hidden.mp3",
+                               "x",     "part",  "part two.mp3", "two.mp3"};
     QVERIFY(m_dir.isValid());
     for (const QString& name : existing) {
         QFile file(m_dir.filePath(name));
@@ -150,9 +150,8 @@ void CommandLineTest::filesToConvert_data() {
         << QStringList{"%1/c", "d.mp3"} << QStringList{"%1/c d.mp3"};
     QTest::newRow("one missing file") << QStringList{"%1/nothing.mp3"} << QStringList{};
     QTest::newRow("one folder") << QStringList{"%1/folder"} << QStringList{};
-    QTest::newRow("several files")
-        << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"}
-        << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"};
+    QTest::newRow("several files") << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"}
+                                   << QStringList{"%1/b.mp3", "%1/a.mp3", "%1/c d.mp3"};
     QTest::newRow("several, relative and hidden")
         << QStringList{"a.mp3", "%1/.hidden.mp3"} << QStringList{"a.mp3", "%1/.hidden.mp3"};
     QTest::newRow("the same file twice")
@@ -162,15 +161,12 @@ void CommandLineTest::filesToConvert_data() {
         << QStringList{"%1/part", "two.mp3"} << QStringList{"%1/part two.mp3"};
     QTest::newRow("several, one missing")
         << QStringList{"%1/a.mp3", "%1/gone.mp3", "%1/b.mp3"} << QStringList{};
-    QTest::newRow("several, one a folder")
-        << QStringList{"%1/a.mp3", "%1/folder"} << QStringList{};
-    QTest::newRow("several, one of one character")
-        << QStringList{"%1/a.mp3", "x"} << QStringList{};
+    QTest::newRow("several, one a folder") << QStringList{"%1/a.mp3", "%1/folder"} << QStringList{};
+    QTest::newRow("several, one of one character") << QStringList{"%1/a.mp3", "x"} << QStringList{};
     // The blank that joins them is cut from the end: the one file.
     QTest::newRow("a file and an empty argument")
         << QStringList{"%1/a.mp3", ""} << QStringList{"%1/a.mp3"};
-    QTest::newRow("several, one empty")
-        << QStringList{"%1/a.mp3", "", "%1/b.mp3"} << QStringList{};
+    QTest::newRow("several, one empty") << QStringList{"%1/a.mp3", "", "%1/b.mp3"} << QStringList{};
 }
 
 void CommandLineTest::filesToConvert() {

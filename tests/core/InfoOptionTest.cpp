@@ -68,7 +68,8 @@ void InfoOptionTest::programPrintsWithoutAWindow_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");
     QTest::newRow("--help") << "--help" << *infoOptionText({"--help"});
-    QTest::newRow("--version") << "--version" << "Belvor " BELVOR_VERSION "\n";
+    QTest::newRow("--version") << "--version"
+                               << "Belvor " BELVOR_VERSION "\n";
 }
 
 // The program is told to use X with no X display: a window would end it

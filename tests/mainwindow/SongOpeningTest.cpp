@@ -56,8 +56,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_settingsDir;
-    QString m_song;   // in m_dir/a
-    QString m_other;  // in m_dir/b, upper-case extension
+    QString m_song;  // in m_dir/a
+    QString m_other; // in m_dir/b, upper-case extension
     playertest::WindowFixture m_player;
 };
 
@@ -129,15 +129,13 @@ void SongOpeningTest::dropPlays() {
     QTRY_COMPARE(m_player.window->controller().playSong(), m_song);
     QCOMPARE(flags(*m_player.window), kPlaying);
     QCOMPARE(m_player.fake->startCount(), 1);
-    QCOMPARE(m_player.window->label(PlayerControls::Label::FileName)->text(),
-             QString("SONG.MP3"));
+    QCOMPARE(m_player.window->label(PlayerControls::Label::FileName)->text(), QString("SONG.MP3"));
 
     // A second drop replaces the playing file, as a second open does.
     drop({QUrl::fromLocalFile(m_other)});
     QTRY_COMPARE(m_player.window->controller().playSong(), m_other);
     QCOMPARE(m_player.fake->startCount(), 2);
-    QCOMPARE(m_player.window->label(PlayerControls::Label::FileName)->text(),
-             QString("OTHER.MP2"));
+    QCOMPARE(m_player.window->label(PlayerControls::Label::FileName)->text(), QString("OTHER.MP2"));
     QCOMPARE(m_player.dialogs.openDialogs, 0);
     QVERIFY(m_player.dialogs.messages.isEmpty());
 }

@@ -133,7 +133,7 @@ private:
     qint64 frameUs() const;
 
     QTemporaryDir m_dir;
-    QString m_song;   // tagged, 5 s
+    QString m_song; // tagged, 5 s
     QDBusConnection m_client{QString()};
     QString m_name = kName; // the name the window's service holds
     playertest::WindowFixture m_player;
@@ -212,8 +212,7 @@ QVariantMap MprisTest::metadata() {
 }
 
 void MprisTest::openAndPlay(const QString& path) {
-    const QDBusMessage reply =
-        call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
+    const QDBusMessage reply = call(kPlayer, "OpenUri", {QUrl::fromLocalFile(path).toString()});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QTRY_COMPARE(m_player.window->controller().playSong(), path);
     QCOMPARE(flags(*m_player.window), kPlaying);
@@ -272,8 +271,10 @@ void MprisTest::openUriPlays() {
     QCOMPARE(data.value("mpris:length").toLongLong(),
              std::llround(decoder.FrameCount() * double(decoder.MsPerFrame()) * 1000.0));
     QVERIFY(data.value("mpris:length").toLongLong() > 4900000);
-    QVERIFY(data.value("mpris:trackid").value<QDBusObjectPath>().path().startsWith(
-        "/org/example/Belvor/track/"));
+    QVERIFY(data.value("mpris:trackid")
+                .value<QDBusObjectPath>()
+                .path()
+                .startsWith("/org/example/Belvor/track/"));
     QCOMPARE(data.value("xesam:url").toString(), QUrl::fromLocalFile(m_song).toString());
 
     // One change for the open, carrying what it changed.
@@ -327,10 +328,10 @@ void MprisTest::commands_data() {
     QTest::newRow("PlayPause resumes")
         << QStringList{"PlayPause", "PlayPause"} << "Playing" << kPlaying << 1;
     QTest::newRow("Stop") << QStringList{"Stop"} << "Stopped" << kStopped << 1;
-    QTest::newRow("Stop while paused") << QStringList{"Pause", "Stop"} << "Stopped" << kStopped
-                                       << 1;
-    QTest::newRow("Pause when stopped") << QStringList{"Stop", "Pause"} << "Stopped" << kStopped
-                                        << 1;
+    QTest::newRow("Stop while paused")
+        << QStringList{"Pause", "Stop"} << "Stopped" << kStopped << 1;
+    QTest::newRow("Pause when stopped")
+        << QStringList{"Stop", "Pause"} << "Stopped" << kStopped << 1;
     // Play runs the play command: the file starts again from its start.
     QTest::newRow("Play after Stop") << QStringList{"Stop", "Play"} << "Playing" << kPlaying << 2;
     QTest::newRow("PlayPause after Stop")
@@ -459,10 +460,10 @@ void MprisTest::metadataFromTags_data() {
     QTest::addColumn<QString>("album");
     QTest::addColumn<QString>("toolTip"); // MName's
 
-    QTest::newRow("ID3v2")
-        << QStringList{"--id3v2-only", "--id3v2-utf16", "--tt", "夜曲", "--ta", "歌手", "--tl",
-                       "专辑"}
-        << "夜曲" << QStringList{"歌手"} << "专辑" << "夜曲 — 歌手";
+    QTest::newRow("ID3v2") << QStringList{"--id3v2-only", "--id3v2-utf16", "--tt", "夜曲",
+                                          "--ta",         "歌手",          "--tl", "专辑"}
+                           << "夜曲" << QStringList{"歌手"} << "专辑"
+                           << "夜曲 — 歌手";
     QTest::newRow("ID3v1") << QStringList{"--id3v1-only", "--tt", "Night Song", "--ta", "Singer"}
                            << "Night Song" << QStringList{"Singer"} << QString()
                            << "Night Song — Singer";
@@ -484,7 +485,8 @@ void MprisTest::metadataFromTags() {
     QTemporaryDir dir;
     const QString song = dir.filePath("Song.mp3");
     const bool gbk = lameTags == QStringList{"GBK ID3v1"};
-    QVERIFY(testmedia::makeMp3(song, 1.0, QStringList{"-b", "64"} + (gbk ? QStringList{} : lameTags)));
+    QVERIFY(
+        testmedia::makeMp3(song, 1.0, QStringList{"-b", "64"} + (gbk ? QStringList{} : lameTags)));
     if (gbk)
         appendId3v1(song, encodeAnsiText("夜曲", false), encodeAnsiText("歌手", false));
     openAndPlay(song);
@@ -535,8 +537,8 @@ void MprisTest::programQuitsThroughItsEnd() {
     QProcess belvor;
     belvor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     belvor.start(program, {});
-    QVERIFY(QTest::qWaitFor([&] { return m_client.interface()->isServiceRegistered(kName); },
-                            20000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return m_client.interface()->isServiceRegistered(kName); }, 20000));
     QCOMPARE(property(kRoot, "Identity").toString(), QString("Belvor"));
     QCOMPARE(property(kPlayer, "PlaybackStatus").toString(), QString("Stopped"));
     QCOMPARE(call(kRoot, "Quit").type(), QDBusMessage::ReplyMessage);

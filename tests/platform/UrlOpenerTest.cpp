@@ -107,9 +107,8 @@ void UrlOpenerTest::openable_data() {
     QTest::newRow("mailto X-Attachment after &")
         << "mailto:a@example.com?subject=x&X-Attachment=/etc/passwd"
         << "";
-    QTest::newRow("mailto x-attach, encoded")
-        << "mailto:a@example.com?%78%2D%61ttach=/etc/passwd"
-        << "";
+    QTest::newRow("mailto x-attach, encoded") << "mailto:a@example.com?%78%2D%61ttach=/etc/passwd"
+                                              << "";
     QTest::newRow("mailto attachment, encoded comma") << "mailto:a@x%2Cattachment=/etc/passwd"
                                                       << "";
     QTest::newRow("mailto attachment, encoded twice after a blank")

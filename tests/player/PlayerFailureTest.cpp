@@ -51,9 +51,10 @@ private slots:
         playertest::openThroughDialog(*m_window, m_dialogs, m_song);
         QCOMPARE(m_output->startCount(), 1);
         QCOMPARE(m_dialogs.messages.size(), 1);
-        QCOMPARE(m_dialogs.messages[0].text,
-                 QStringLiteral("无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备（refused）")
-                     .arg(m_song));
+        QCOMPARE(
+            m_dialogs.messages[0].text,
+            QStringLiteral("无法播放“%1”：声音输出无法启动，请检查声音服务和声音设备（refused）")
+                .arg(m_song));
         QCOMPARE(m_dialogs.messages[0].icon, UserDialogs::Icon::Warning);
     }
 
@@ -116,7 +117,6 @@ private slots:
         QCOMPARE(slider->maximum(), maximum);
         QCOMPARE(m_output->startCount(), 1); // the good file's
     }
-
 
 private:
     QTemporaryDir m_dir;

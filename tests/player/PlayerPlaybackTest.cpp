@@ -418,8 +418,8 @@ void PlayerPlaybackTest::brokenFilesDoNoHarm() {
     }
     const auto facts = [this] {
         QStringList texts;
-        for (Label fact : {Label::FileName, Label::Length, Label::SampleRate, Label::BitRate,
-                           Label::Stereo})
+        for (Label fact :
+             {Label::FileName, Label::Length, Label::SampleRate, Label::BitRate, Label::Stereo})
             texts << label(fact);
         return texts << m_player.window->endFrameBox()->text()
                      << QString::number(m_player.window->slider()->maximum());

@@ -190,8 +190,7 @@ void SegmentConversionTest::refusedTargets_data() {
     QTest::newRow("folder is a file")
         << "plain.txt/cut"
         << "plain.txt"
-        << "无法转换到 %1/plain.txt/cut.wav：目标文件夹不存在（不是文件夹）"
-        << true;
+        << "无法转换到 %1/plain.txt/cut.wav：目标文件夹不存在（不是文件夹）" << true;
 }
 
 void SegmentConversionTest::refusedTargets() {
@@ -244,7 +243,8 @@ void SegmentConversionTest::vanishedSource() {
     QCOMPARE(m_player.dialogs.messages.size(), 1);
     // The source is blamed, not the target.
     QCOMPARE(m_player.dialogs.messages[0].text, "无法转换到 " + m_dir.filePath("from-gone.wav") +
-                                                    "：找不到文件“" + copy + "”（没有这个文件或文件夹）");
+                                                    "：找不到文件“" + copy +
+                                                    "”（没有这个文件或文件夹）");
     QVERIFY(!QFile::exists(m_dir.filePath("from-gone.wav")));
     QVERIFY(!m_player.window->watchTimer()->isActive());
 }

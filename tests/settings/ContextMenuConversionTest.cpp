@@ -130,9 +130,10 @@ private:
                 m_data + QStringLiteral("/nemo/actions/belvor-convert-to-wav.nemo_action"));
             if (!file)
                 return {};
-            return {nemoExec(file->value(QStringLiteral("Nemo Action")).value(QStringLiteral("Exec")),
-                             files)
-                        .value_or(QStringList())};
+            return {
+                nemoExec(file->value(QStringLiteral("Nemo Action")).value(QStringLiteral("Exec")),
+                         files)
+                    .value_or(QStringList())};
         }
         if (manager == u"dolphin") {
             const auto file = readKeyFile(

@@ -328,12 +328,13 @@ private slots:
         const QString program = standIn(QStringLiteral("p"));
         const QString mark = QStringLiteral(
             "# Written by Belvor: the 转换为Wav action for MP3 files.\n# Folders made for it: ");
-        QVERIFY(writeFile(m_data + u'/' + kNemo,
-                          (mark + QStringLiteral("nemo;nemo/actions\n[Nemo Action]\nName=转换为Wav\n"
-                                                 "Exec=\"%1\" %F\nSelection=s\n"
-                                                 "Mimetypes=audio/mpeg;\nQuote=double\n")
-                                      .arg(program))
-                              .toUtf8()));
+        QVERIFY(
+            writeFile(m_data + u'/' + kNemo,
+                      (mark + QStringLiteral("nemo;nemo/actions\n[Nemo Action]\nName=转换为Wav\n"
+                                             "Exec=\"%1\" %F\nSelection=s\n"
+                                             "Mimetypes=audio/mpeg;\nQuote=double\n")
+                                  .arg(program))
+                          .toUtf8()));
         QVERIFY(writeFile(m_data + u'/' + kScript,
                           (QStringLiteral("#!/bin/sh\n") + mark +
                            QStringLiteral("nautilus;nautilus/scripts\nprogram='%1'\n"
@@ -345,9 +346,11 @@ private slots:
         QVERIFY(writeFile(ucaPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n"
                                      "<action>\n\t<name>转换为Wav</name>\n"
                                      "\t<unique-id>belvor-convert-to-wav</unique-id>\n"
-                                     "\t<command>'" + program.toUtf8() + "' %f</command>\n"
-                                     "\t<patterns>*.mp3</patterns>\n\t<audio-files/>\n"
-                                     "</action>\n</actions>\n"));
+                                     "\t<command>'" +
+                                         program.toUtf8() +
+                                         "' %f</command>\n"
+                                         "\t<patterns>*.mp3</patterns>\n\t<audio-files/>\n"
+                                         "</action>\n</actions>\n"));
 
         const Result installed = entry().install(entry().typeName(), program);
         QVERIFY2(installed, qPrintable(logText(installed)));

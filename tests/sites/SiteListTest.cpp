@@ -153,8 +153,8 @@ private slots:
         if (inPlace == u"oversized" || inPlace == u"mode 000") {
             // 5.9 MB of sites, or a small list this user may not read.
             for (int i = 0; bytes.size() < (inPlace == u"oversized" ? 5'900'000 : 100); ++i)
-                bytes += crlfLines({"site " + QByteArray::number(i),
-                                    "www.site" + QByteArray::number(i) + ".org"});
+                bytes += crlfLines(
+                    {"site " + QByteArray::number(i), "www.site" + QByteArray::number(i) + ".org"});
             QVERIFY(writeFile(m_list->path, bytes));
         }
         if (inPlace == u"mode 000")

@@ -311,7 +311,8 @@ void AppGuiTest::closedDialogKeepsNoPictures() {
     });
     QtUserDialogs dialogs;
     const QMap<QString, std::function<void()>> open{
-        {"message", [&] { dialogs.message(nullptr, QStringLiteral("!"), UserDialogs::Icon::Warning); }},
+        {"message",
+         [&] { dialogs.message(nullptr, QStringLiteral("!"), UserDialogs::Icon::Warning); }},
         {"question", [&] { dialogs.question(nullptr, QStringLiteral("?")); }},
         {"input", [&] { dialogs.input(nullptr, QStringLiteral("?"), {}, {}); }},
         {"openFile", [&] { dialogs.openFile(nullptr, m_dir.path()); }},
