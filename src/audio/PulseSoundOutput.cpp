@@ -313,7 +313,7 @@ void PulseSoundOutput::stop() {
         forget(pa_stream_flush(m_stream, nullptr, nullptr));
     }
     QTimer::singleShot(0, &m_caller, [this, starts = m_starts] {
-        Locked locked(m_loop);
+        Locked later(m_loop);
         if (starts == m_starts && !m_source)
             dropStream();
     });
